@@ -10,8 +10,7 @@ BqDialogBase::ExecHook execHook;
 
 BqDialogBase::BqDialogBase(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
-{
-}
+{ }
 
 BqDialogBase::~BqDialogBase() = default;
 

@@ -1,14 +1,42 @@
 #include "bqmessagebox.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMutex>
 #include <QMutexLocker>
 
 namespace {
+// QMessageBox picks a No or the only button as its escape button by itself.
+// The host's boxes answer Escape and closing with the caller's escape value
+// instead, whether or not the box shows that button.
+class EscapeBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    bool escaped = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            escaped = true;
+            QDialog::reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        escaped = true;
+        QDialog::closeEvent(event);
+    }
+};
+
 QMutex seamLock;
 BqMessageBox::Responder currentResponder;
 QList<BqMessageBoxRecord> recorded;
-}
+} // namespace
 
 void BqMessageBox::setResponder(Responder responder)
 {
@@ -64,14 +92,12 @@ BqMessageBox::StandardButton BqMessageBox::show(BqMessageBoxRecord::Kind kind, Q
         icon = QMessageBox::Critical;
     else if (kind == BqMessageBoxRecord::Question)
         icon = QMessageBox::Question;
-    QMessageBox box(icon, title, text, buttons, parent);
+    EscapeBox box(icon, title, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
-    if (escapeButton != QMessageBox::NoButton && box.button(escapeButton))
-        box.setEscapeButton(escapeButton);
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
-    if (!clicked)
+    if (box.escaped || !clicked)
         return escapeButton;
     const StandardButton pressed = box.standardButton(clicked);
     // Escape with no matching button in the box still answers the escape value.
@@ -88,8 +114,7 @@ BqMessageBox::StandardButton BqMessageBox::critical(QWidget *parent, const QStri
 }
 
 BqMessageBox::StandardButton BqMessageBox::information(QWidget *parent, const QString &title,
-                                                       const QString &text,
-                                                       StandardButtons buttons,
+                                                       const QString &text, StandardButtons buttons,
                                                        StandardButton defaultButton,
                                                        StandardButton escapeButton)
 {

@@ -51,7 +51,7 @@ public:
     static void clearRecords();
 
 private:
-    static StandardButton show(BqMessageBoxRecord::Kind kind, QWidget *parent,
-                               const QString &title, const QString &text, StandardButtons buttons,
+    static StandardButton show(BqMessageBoxRecord::Kind kind, QWidget *parent, const QString &title,
+                               const QString &text, StandardButtons buttons,
                                StandardButton defaultButton, StandardButton escapeButton);
 };

@@ -30,11 +30,12 @@ void BqProductInfo::reload()
     for (const QString &key : ini.childKeys())
         values.insert(key, ini.value(key).toString());
     ini.endGroup();
-    const QString name =
-            ini.value(QStringLiteral("Product/name"), QStringLiteral("Xq Video Converter")).toString();
+    const QString name
+        = ini.value(QStringLiteral("Product/name"), QStringLiteral("Xq Video Converter"))
+              .toString();
     const QString url = ini.value(QStringLiteral("Product/supportUrl"),
                                   QStringLiteral("https://localhost/support"))
-                                .toString();
+                            .toString();
 
     QMutexLocker locker(&m_lock);
     m_file = values;

@@ -7,14 +7,13 @@
 #include <atomic>
 
 namespace {
-std::atomic<double> zoomFactor{1.0};
+std::atomic<double> zoomFactor {1.0};
 }
 
 BqResourceMgr::BqResourceMgr()
     : m_root(QStringLiteral(":"))
     , m_language(QStringLiteral("en"))
-{
-}
+{ }
 
 BqResourceMgr *BqResourceMgr::instance()
 {
@@ -63,9 +62,9 @@ QString BqResourceMgr::productDataDir() const
 QString BqResourceMgr::testOutputDir() const
 {
     const QString dir = BqSettings::instance()
-                                ->applicationParam(QStringLiteral("Debug/TestOutputDir"))
-                                .toString()
-                                .trimmed();
+                            ->applicationParam(QStringLiteral("Debug/TestOutputDir"))
+                            .toString()
+                            .trimmed();
     if (dir.isEmpty())
         return QString();
     const QString clean = QDir::cleanPath(QDir(dir).absolutePath());

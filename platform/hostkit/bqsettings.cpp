@@ -32,7 +32,7 @@ QString BqSettings::homeDir()
     QString dir = qEnvironmentVariable("XQ_HOSTKIT_HOME");
     if (dir.isEmpty()) {
         dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-              + QStringLiteral("/xqvideoeditor");
+            + QStringLiteral("/xqvideoeditor");
     }
     dir = QDir::cleanPath(QDir(dir).absolutePath());
     QDir().mkpath(dir);
@@ -84,10 +84,10 @@ QString BqSettings::outputTempDir() const
 
 QString BqSettings::snapshotFormat() const
 {
-    const QString format =
-            applicationParam(QStringLiteral("Folders/snapshotFormat"), QStringLiteral("png"))
-                    .toString()
-                    .trimmed();
+    const QString format
+        = applicationParam(QStringLiteral("Folders/snapshotFormat"), QStringLiteral("png"))
+              .toString()
+              .trimmed();
     return format.isEmpty() ? QStringLiteral("png") : format;
 }
 

@@ -1,0 +1,24 @@
+// Capability questions of the media engine: hardware encoders present and
+// working, and whether a video encoder is available by name.
+//
+// Answers are found once per process (thread-safe) and may be forced by tests.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class MediaEngine
+{
+public:
+    // True only when an NVIDIA hardware encoder opens on a CUDA device.
+    static bool isCUDASystemSupported();
+    // True only when an AMD hardware encoder (AMF) opens.
+    static bool isATISystemSupported();
+    // True when an encoder of that name is available.
+    static bool isCPVideoCodecExist(const QString &codec);
+
+    // Test seams: a value forces the answer, std::nullopt goes back to detection.
+    static void forceCUDASystemSupported(std::optional<bool> answer);
+    static void forceATISystemSupported(std::optional<bool> answer);
+    static void forceCPVideoCodecExist(const QString &codec, std::optional<bool> answer);
+};

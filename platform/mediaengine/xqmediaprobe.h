@@ -1,0 +1,28 @@
+// The FFmpeg probe behind QXQPreviewWrapper::GetFileInfo and
+// GetFileInfoAndThumbnail: resolves an input name to a local file, reads its
+// streams and optionally decodes one picture. One FFmpeg context per call and
+// no shared state, so any number of threads may probe at once.
+#pragma once
+
+#include "avfilemediainfo.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class XqMediaProbe
+{
+public:
+    // The local file an input name stands for and whether the name asks for
+    // the 3D form; an empty file when the name cannot be opened here.
+    struct Target
+    {
+        QString file;
+        bool is3D = false;
+    };
+    static Target resolve(const QString &name);
+
+    // thumbnailSize empty: no picture is decoded.
+    static bool probe(const QString &name, AVFileMediaInfo *info, const QSize &thumbnailSize,
+                      QImage *picture, bool *made);
+};

@@ -1,5 +1,10 @@
 #include "xqprofileitem.h"
 
+#include "ciinput.h"
+#include "cooutput.h"
+
+#include <cmath>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
@@ -20,7 +25,65 @@ AVCodecID codecIdForName(const QString &name)
     return AV_CODEC_ID_NONE;
 }
 
+bool isAmongCodecs(const QString &codec, const QString &current, const QString &variants)
+{
+    return codec == current || XqProfileItem::codecVariantNames(variants).contains(codec);
+}
+
+QString fieldText(const QByteArray &bytes)
+{
+    return QString::fromLocal8Bit(bytes).trimmed();
+}
+
 } // namespace
+
+void XqProfileItem::adjustByOutput(const CIInput *input, const COOutput *output)
+{
+    if (output) {
+        const QString format = fieldText(xqReadFixedField(output->format));
+        const QString videoCodec = fieldText(xqReadFixedField(output->videoCodec));
+        const QString audioCodec = fieldText(xqReadFixedField(output->audioCodec));
+        const bool sameKind = format == m_formatName && (output->audioOnly == 1) == m_audioOutput
+            && isAmongCodecs(videoCodec, m_videoCodecName, m_videoCodecVariants)
+            && isAmongCodecs(audioCodec, m_audioCodecName, m_audioCodecVariants);
+        if (sameKind) {
+            m_videoCodecName = videoCodec;
+            m_audioCodecName = audioCodec;
+            m_width = qMax(0, output->width);
+            m_height = qMax(0, output->height);
+            m_frameRate = output->frameRate > 0 ? output->frameRate : -1;
+            m_videoBitRate = qMax(0, output->videoValue);
+            m_aspectNum = qMax(0, output->aspectNum);
+            m_aspectDen = qMax(0, output->aspectDen);
+            m_audioSampleRate = qMax(0, output->audioValueA);
+            m_audioChannels = qMax(0, output->channels);
+            m_audioBitRate = qMax(0, output->audioValueB);
+        }
+    }
+    if (!input)
+        return;
+    const AVVideoInfo *video = m_audioOutput ? nullptr : input->GetFirstEnabledVideoInfo();
+    if (video) {
+        if ((m_width <= 0 || m_height <= 0) && video->width > 0 && video->height > 0) {
+            m_width = video->width;
+            m_height = video->height;
+        }
+        if (m_frameRate <= 0 && video->frameRateNum > 0 && video->frameRateDen > 0) {
+            m_frameRate = int(std::lround(1000.0 * video->frameRateNum / video->frameRateDen));
+        }
+        if ((m_aspectNum <= 0 || m_aspectDen <= 0) && video->aspectNum > 0
+            && video->aspectDen > 0) {
+            m_aspectNum = video->aspectNum;
+            m_aspectDen = video->aspectDen;
+        }
+    }
+    if (const AVAudioInfo *audio = input->GetFirstEnabledAudioInfo()) {
+        if (m_audioSampleRate <= 0 && audio->sampleRate > 0)
+            m_audioSampleRate = audio->sampleRate;
+        if (m_audioChannels <= 0 && audio->channels > 0)
+            m_audioChannels = audio->channels;
+    }
+}
 
 QStringList XqProfileItem::codecVariantNames(const QString &variants)
 {

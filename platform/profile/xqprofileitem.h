@@ -101,6 +101,18 @@ public:
     bool isCUDASupportVideoCodec(const QString &codec) const;
     bool isATISupportVideoCodec(const QString &codec) const;
 
+    // Fits this profile (a copy of a model profile) to one source before it is applied
+    // elsewhere, for instance to every item of the list or to a merged output:
+    //  - when output was filled from a profile of this kind (same format, codecs among
+    //    this profile's codecs or variants), its frame, rate, aspect, bit rates, audio
+    //    settings and codec pair replace this profile's, so the settings of that output
+    //    carry over;
+    //  - then every "keep the source's" value left (0 x 0 size, frame rate -1, aspect
+    //    0/0, sample rate 0, channels 0) takes the value of the input's first enabled
+    //    video or audio stream, where the input knows it.
+    // Either pointer may be null. The 3D settings, extension and extra parameters stay.
+    void adjustByOutput(const CIInput *input, const COOutput *output);
+
     bool operator==(const XqProfileItem &other) const;
     bool operator!=(const XqProfileItem &other) const { return !(*this == other); }
 

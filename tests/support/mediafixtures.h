@@ -1,0 +1,63 @@
+// Small media files made at test time with the ffmpeg command.
+//
+// A MediaFixtures works in one folder (a QTemporaryDir of the test). Each
+// fixture is made once per folder and reused by later calls; files appear
+// under their final name only when complete. A maker returns the file's path,
+// or an empty string with the reason in lastError() (ffmpeg missing, failed
+// or timed out), so a test can QVERIFY2 on it with a clear message.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class MediaFixtures
+{
+public:
+    explicit MediaFixtures(const QString &folder);
+
+    QString folder() const { return m_folder; }
+    QString lastError() const { return m_error; }
+    // The ffmpeg command that is run ($XQ_FFMPEG, else "ffmpeg" on PATH).
+    static QString ffmpegProgram();
+
+    // 2 s, 320x240 H.264 with sample aspect 4:3 (display 16:9) at 25 fps,
+    // AAC stereo 44.1 kHz, language "eng".
+    QString videoMp4();
+    // Mono 8 kHz PCM of exactly that many milliseconds.
+    QString wav(int milliseconds);
+    // 1 s Matroska, 64x48 video, three audio tracks (mono "eng", stereo "fre",
+    // 5.1 "jpn") and one subtitle track "ger".
+    QString multiAudioMkv();
+    // 1 s, 8x8 H.264 video without audio.
+    QString tinyVideo();
+    // 2 s MP3 with a PNG cover picture (an attached picture, not a video).
+    QString coverArtMp3();
+    // 1 s MP4, H.264 and AAC, CENC-encrypted (AES-CTR).
+    QString encryptedMp4();
+    // 1 s BDAV transport stream (m2ts): MPEG-2 video on PID 0x1011, AC-3 "eng"
+    // on PID 0x1100, MP2 "fre" on PID 0x1101.
+    QString m2ts();
+    // The m2ts laid out as stream file N of a Blu-ray folder DISC:
+    // DISC/BDMV/STREAM/%05d.m2ts and DISC/BDMV/STREAM/SSIF/%05d.ssif.
+    // Returns DISC.
+    QString blurayFolder(int streamNumber);
+    // 1 s Matroska, 128x48 side-by-side video marked stereo_mode left_right.
+    QString stereoMkv();
+    // 1 s H.264 in MP4 with frame-packing SEI (side by side) in the stream.
+    QString framePackedMp4();
+    // An empty file named empty.mp4.
+    QString zeroByte();
+    // The first 4 KiB of videoMp4() (its index lies at the end): a damaged file.
+    QString truncatedMp4();
+
+    // Runs ffmpeg with these arguments (after -y -hide_banner -loglevel error)
+    // into target, written first under a temporary name; bounded wait.
+    bool runFfmpeg(const QStringList &arguments, const QString &target, int timeoutMs = 60000);
+
+private:
+    QString make(const QString &fileName, const QStringList &arguments);
+    QString path(const QString &fileName) const;
+
+    QString m_folder;
+    QString m_error;
+};

@@ -168,10 +168,13 @@ QString XqProfileModel::defaultLibraryFile()
 
 QString XqProfileModel::defaultUserFolder()
 {
-    const QString home = qEnvironmentVariable("XQ_HOSTKIT_HOME");
-    if (!home.isEmpty())
-        return home;
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    // The host's folder, shared with its settings file.
+    QString home = qEnvironmentVariable("XQ_HOSTKIT_HOME");
+    if (home.isEmpty()) {
+        home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/xqvideoeditor");
+    }
+    return QDir::cleanPath(QDir(home).absolutePath());
 }
 
 QString XqProfileModel::userProfileFile() const

@@ -3,7 +3,8 @@
 //
 // The profiles come from a library file that ships with this layer (a Qt resource)
 // and from the user's own profiles, kept in "userprofiles.json" in a folder the host
-// chooses (by default $XQ_HOSTKIT_HOME, else the user's configuration folder). The
+// chooses (by default the host's folder: $XQ_HOSTKIT_HOME, else
+// <configuration folder>/xqvideoeditor, beside the host's settings). The
 // model owns every XqProfileModelItem and XqProfileItem it hands out.
 //
 // Identity: the low 16 bits of every index's internalId() are the node's id, read from

@@ -1,0 +1,214 @@
+// The Qt item model of the media list.
+//
+// XqVideoModel owns the item tree (XqVideoModelItem) under an invisible virtual root
+// and, through it, every item; it does not own the profile model, the input-file
+// filter or the view the host attaches. A model index carries its item as internal
+// pointer; the invalid index stands for the virtual root. Columns map to column keys
+// (setShownColumns); data, edits and flags are answered by the items for the column's
+// key. Items announce their changes through itemDataChanged(); row inserts, removals
+// and moves are announced by the containers' announcing operations.
+//
+// Core operations live in xqvideomodel.cpp; list editing, conversion preparation and
+// loading add their members in files of their own.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QModelIndex>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class XqVideoModelItem;
+class XqVideoModelItemContainer;
+class XqVideoView;
+class XqProfileModel;
+class XqFileInputFilter;
+class XqLoaderThread;
+class QWidget;
+
+class XqVideoModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    explicit XqVideoModel(QObject *parent = nullptr);
+    ~XqVideoModel() override;
+
+    // Wiring by the host.
+    void setProfileModel(XqProfileModel *profileModel);
+    XqProfileModel *profileModel() const { return m_profileModel; }
+    void setFileInputFilter(XqFileInputFilter *filter) { m_fileInputFilter = filter; }
+    XqFileInputFilter *fileInputFilter() const { return m_fileInputFilter; }
+    void setXqVideoView(XqVideoView *view) { m_view = view; }
+    XqVideoView *view() const { return m_view; }
+    bool outputNameWithProfileName() const { return m_outputNameWithProfileName; }
+    void setDiscLoadDVD(bool on) { m_discLoadDVD = on; }
+    bool isDiscLoadDVD() const { return m_discLoadDVD; }
+    void setDiscLoadBD(bool on) { m_discLoadBD = on; }
+    bool isDiscLoadBD() const { return m_discLoadBD; }
+
+    // The run-wide answer to the output overwrite question: writes the stored answer
+    // into overwrite and returns whether it applies to the rest of the run.
+    bool useGlobalOutputConflictMethod(bool &overwrite) const;
+    void setGlobalOutputConflictMethod(bool useForRun, bool overwrite);
+
+    // Name builders.
+    QString buildUsableOutputBaseName(XqVideoModelItem *asking, const QString &base,
+                                      const QString &extension) const;
+    QString buildUsableMergeItemName() const;
+    QString buildUsableTrimItemName(const QString &base, QString &sourceName) const;
+
+    // QAbstractItemModel.
+    QModelIndex index(int row, int column,
+                      const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Columns: keys is an array of key pointers ending with a null pointer.
+    void setShownColumns(const char *const *keys);
+    const char *columnKey(int column) const;
+    int keyColumn(const char *key) const;
+    QString headerName(int column) const;
+
+    // Items and indexes.
+    XqVideoModelItemContainer *virtualRootItem() const { return m_rootItem; }
+    XqVideoModelItem *itemByModelIndex(const QModelIndex &index) const;
+    QModelIndex itemIndex(XqVideoModelItem *item, int column) const;
+    bool isItemVirtualRootItem(const QModelIndex &index) const;
+    bool isItemFirstLevelItem(const QModelIndex &index) const;
+    bool isItemSecondLevelItem(const QModelIndex &index) const;
+    bool isItemFirstChild(const QModelIndex &index) const;
+    bool isItemLastChild(const QModelIndex &index) const;
+    bool isItemValid(XqVideoModelItem *item) const;
+    bool isIndexValid(const QModelIndex &index) const;
+    XqVideoModelItem *getDVDItem() const;
+    XqVideoModelItem *getBDItem() const;
+    XqVideoModelItem *itemByItemPath(XqVideoModelItem *start, const QString &path) const;
+    // Whether a listed source reads the file at path (cleaned absolute paths compared).
+    bool isAddedItemByItemPath(const QString &path) const;
+    void getPreAndNextPlayItem(XqVideoModelItem *item, XqVideoModelItem *&previous,
+                               XqVideoModelItem *&next) const;
+
+    // Check state.
+    void checkAll();
+    void uncheckAll();
+    void checkIndex(const QModelIndex &index);
+    void uncheckIndex(const QModelIndex &index);
+    bool isVirtualRootChecked() const;
+    bool isVirtualRootUnchecked() const;
+    bool isAllFirstLevelItemStatus(Qt::CheckState state) const;
+
+    // Cells tell the host through these.
+    bool notifyIndexEditDataChanged(const QModelIndex &index);
+    bool notifyDataChangedToWindow(const QModelIndex &index, int role, const QVariant &value);
+
+    // Capability queries.
+    bool isVideoEditCanPerformed(XqVideoModelItem *item) const;
+    bool isAudioEditCanPerformed(XqVideoModelItem *item) const;
+    bool is3DEditCanPerformed(XqVideoModelItem *item) const;
+    bool isOutputItem(const QModelIndex &index, bool &video, bool &is3D) const;
+    void getInputItemType(XqVideoModelItem *item, bool &video, bool &is3D) const;
+
+    // Disc queries.
+    bool isDVDEncrypted() const { return m_dvdEncrypted; }
+    bool isBDEncrypted() const { return m_bdEncrypted; }
+    bool isAnyDVDEncryption() const;
+    bool isAnyBDEncryption() const;
+    bool hasDVDItem() const;
+    bool hasBDItem() const;
+    bool haveDVDItemtoConvert() const;
+    bool haveBDItemtoConvert() const;
+
+    // Default pictures of items without a picture of their own (from the skin holder).
+    QImage imgThumbVideoImage() const;
+    QImage imgThumbAudioImage() const;
+    QImage imgThumbMergeImage() const;
+    QImage imgThumbTrimImage() const;
+    QImage imgThumbTrimMergeImage() const;
+    QImage imgThumbDVDImage() const;
+    QImage imgThumbBDImage() const;
+    QImage imgThumbBDPlaylistImage() const;
+    QImage imgThumbCueImage() const;
+    QImage imgThumbChapterImage() const;
+    QImage imgThumbVideoImageSmall() const;
+    QImage imgThumbAudioImageSmall() const;
+    QImage imgThumbMergeImageSmall() const;
+    QImage imgThumbTrimImageSmall() const;
+    QImage imgThumbTrimMergeImageSmall() const;
+    QImage imgThumbDVDImageSmall() const;
+    QImage imgThumbBDImageSmall() const;
+    QImage imgThumbBDPlaylistImageSmall() const;
+    QImage imgThumbCueImageSmall() const;
+    QImage imgThumbChapterImageSmall() const;
+    QImage imgThumbInput3DEditImage() const;
+
+    // The form in which paths are compared: cleaned absolute, canonical when the file
+    // exists. Scheme prefixes ("ufile:") are not part of a path.
+    static QString comparablePath(const QString &path);
+
+public slots:
+    void itemDataChanged(XqVideoModelItem *item, const char *key, int role, const QVariant &value);
+    void itemDataChanged(XqVideoModelItem *item, const char *key, int role);
+    void itemDataChanged(XqVideoModelItem *item, const char *key);
+    void itemChanged(XqVideoModelItem *item);
+    // The user deleted a profile of the profile model.
+    void itemProfileDelete(const QModelIndex &profileIndex);
+
+signals:
+    void filesAppended();
+    void editDataChanged(const QModelIndex &index);
+    void editDataChangedDetail(const QModelIndex &index, int role, const QVariant &value);
+    void connotmerge();
+
+protected:
+    bool isDescendantItem(XqVideoModelItem *ancestor, XqVideoModelItem *item) const;
+    // Takes a loader thread into the model's care: the destructor stops it without
+    // waiting on a hand-over that the model can no longer receive.
+    void adoptLoaderThread(XqLoaderThread *thread);
+
+private:
+    friend class XqVideoModelItem;
+
+    // Row announcements of the items. Each begin is matched by its end; a begin that
+    // is not passed on (item outside the tree, other thread) makes its end a no-op.
+    bool announceAllowed(XqVideoModelItem *item) const;
+    void announceBeginInsertRows(XqVideoModelItem *parent, int first, int last);
+    void announceEndInsertRows();
+    void announceBeginRemoveRows(XqVideoModelItem *parent, int first, int last);
+    void announceEndRemoveRows();
+    bool announceBeginMoveRows(XqVideoModelItem *parent, int first, int last, int destinationRow);
+    void announceEndMoveRows();
+    QModelIndex parentIndexOf(XqVideoModelItem *item) const;
+    bool isDVDRow(XqVideoModelItem *row) const;
+    bool isBDRow(XqVideoModelItem *row) const;
+    void stopLoaderThreads();
+    // Makes the skin holder on the GUI thread, before any loader can ask for a picture.
+    void initDefaultPictures();
+
+    XqVideoModelItemContainer *m_rootItem = nullptr;
+    QMap<int, const char *> m_columnMap;
+    XqProfileModel *m_profileModel = nullptr;
+    XqFileInputFilter *m_fileInputFilter = nullptr;
+    XqVideoView *m_view = nullptr;
+    bool m_globalConflictUseForRun = false;
+    bool m_globalConflictOverwrite = false;
+    bool m_outputNameWithProfileName = false;
+    bool m_dvdEncrypted = false;
+    bool m_bdEncrypted = false;
+    bool m_discLoadBD = false;
+    bool m_discLoadDVD = false;
+    // One entry per open row announcement: whether it was passed on to Qt.
+    QVector<bool> m_openInserts;
+    QVector<bool> m_openRemovals;
+    QVector<bool> m_openMoves;
+    QList<QPointer<XqLoaderThread>> m_loaderThreads;
+};

@@ -1,0 +1,80 @@
+#include "xqconvertfileoverwritedlg.h"
+
+#include "ui_xqconvertfileoverwritedlg.h"
+
+#include <bqsettings.h>
+
+#include <QEvent>
+#include <QPushButton>
+
+XqConvertFileOverwriteDlg::XqConvertFileOverwriteDlg(QWidget *parent)
+    : BqDialogBase(parent)
+    , ui(new Ui::XqConvertFileOverwriteDlg)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    const bool showApply
+        = BqSettings::instance()
+              ->applicationParam(QStringLiteral("Edit/OverwriteDlgShowApplyToFollowing"), true)
+              .toBool();
+    ui->chkApplyToFollowing->setVisible(showApply);
+    ui->chkApplyToFollowing->setChecked(false);
+    connect(ui->buttonBox, &QDialogButtonBox::clicked, this,
+            &XqConvertFileOverwriteDlg::onButtonBoxClicked);
+    if (QPushButton *yes = ui->buttonBox->button(QDialogButtonBox::Yes)) {
+        yes->setDefault(true);
+        // The first focus would otherwise go to the check box or another
+        // auto-default button, and Enter has to answer Yes.
+        yes->setFocus();
+    }
+    postCreateDerivedDialog(true, false, nullptr);
+}
+
+XqConvertFileOverwriteDlg::~XqConvertFileOverwriteDlg()
+{
+    delete ui;
+}
+
+void XqConvertFileOverwriteDlg::setMessage(const QString &text)
+{
+    ui->labelMessage->setText(text);
+}
+
+void XqConvertFileOverwriteDlg::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+    BqDialogBase::changeEvent(event);
+}
+
+void XqConvertFileOverwriteDlg::onButtonBoxClicked(QAbstractButton *button)
+{
+    switch (ui->buttonBox->standardButton(button)) {
+    case QDialogButtonBox::Yes:
+        onBtnYesClicked();
+        break;
+    case QDialogButtonBox::No:
+        onBtnNoClicked();
+        break;
+    case QDialogButtonBox::Cancel:
+        onBtnCancelClicked();
+        break;
+    default:
+        break;
+    }
+}
+
+void XqConvertFileOverwriteDlg::onBtnYesClicked()
+{
+    done(ui->chkApplyToFollowing->isChecked() ? YesToAll : Yes);
+}
+
+void XqConvertFileOverwriteDlg::onBtnNoClicked()
+{
+    done(ui->chkApplyToFollowing->isChecked() ? NoToAll : No);
+}
+
+void XqConvertFileOverwriteDlg::onBtnCancelClicked()
+{
+    done(Cancel);
+}

@@ -8,70 +8,46 @@ extern "C" {
 
 namespace {
 
+// clang-format off
+
 // Demuxers whose files hold no audio or video for a converter: subtitles, text art,
 // still pictures, and playlists or descriptions that make FFmpeg open other files.
 const char *const kExcludedDemuxers[] = {
     // subtitles
-    "aqtitle",
-    "ass",
-    "jacosub",
-    "lrc",
-    "mcc",
-    "microdvd",
-    "mpl2",
-    "mpsub",
-    "pjs",
-    "realtext",
-    "sami",
-    "scc",
-    "srt",
-    "stl",
-    "subviewer",
-    "subviewer1",
-    "sup",
-    "tedcaptions",
-    "vobsub",
-    "vplayer",
-    "webvtt",
+    "aqtitle", "ass", "jacosub", "lrc", "mcc", "microdvd", "mpl2", "mpsub", "pjs", "realtext",
+    "sami", "scc", "srt", "stl", "subviewer", "subviewer1", "sup", "tedcaptions", "vobsub",
+    "vplayer", "webvtt",
     // text art
-    "adf",
-    "bin",
-    "idf",
-    "tty",
-    "xbin",
+    "adf", "bin", "idf", "tty", "xbin",
     // still pictures
-    "image2",
-    "mjpeg_2000",
-    "ico",
-    "jpegxl_anim",
+    "image2", "mjpeg_2000", "ico", "jpegxl_anim",
     // files that name other files or URLs
-    "concat",
-    "dash",
-    "ffmetadata",
-    "hls",
-    "imf",
-    "sdp",
+    "concat", "dash", "ffmetadata", "hls", "imf", "sdp",
 };
 
-// Extensions of still pictures or text, refused whichever demuxer lists them (the MOV
-// demuxer lists "avif", the module-music demuxer "ppm").
+// Extensions of still pictures, text, subtitles and playlists, refused whichever
+// demuxer lists them (the MOV demuxer lists "avif", the module-music demuxer "ppm").
 const char *const kExcludedExtensions[] = {
-    "avif", "bmp", "dpx",  "exr", "gif", "heic", "heif", "ico",  "j2c",      "j2k", "jp2", "jpeg",
-    "jpg",  "jxl", "pam",  "pbm", "pcx", "pgm",  "png",  "ppm",  "psd",      "svg", "tga", "tif",
-    "tiff", "txt", "webp", "xbm", "xpm", "xwd",  "nfo",  "m3u8", "ffconcat", "sdp", "mpd",
+    "avif", "bmp", "dpx", "exr", "gif", "heic", "heif", "ico", "j2c", "j2k", "jp2", "jpeg",
+    "jpg", "jxl", "mpo", "pam", "pbm", "pcx", "pgm", "png", "ppm", "psd", "svg", "tga", "tif",
+    "tiff", "webp", "xbm", "xpm", "xwd",
+    "nfo", "txt",
+    "mks", // Matroska holding only subtitles
+    "ffconcat", "m3u8", "mpd", "sdp",
 };
 
 // Media files that FFmpeg recognises by their content although no demuxer lists the
 // extension (the "mpegts" and "mpeg" demuxers list none, for instance).
 const char *const kProbedMediaExtensions[] = {
-    "3g2",  "3gp", "aac",  "ac3",  "aif", "aifc", "aiff",   "amr",  "ape", "asf",  "au",
-    "avi",  "caf", "dif",  "divx", "dts", "dv",   "dvr-ms", "eac3", "evo", "f4v",  "flac",
-    "flv",  "gxf", "m1v",  "m2a",  "m2p", "m2t",  "m2ts",   "m2v",  "m4a", "m4b",  "m4v",
-    "mk3d", "mka", "mkv",  "mod",  "mov", "mp2",  "mp3",    "mp4",  "mpa", "mpe",  "mpeg",
-    "mpg",  "mpv", "mts",  "mxf",  "nut", "oga",  "ogg",    "ogm",  "ogv", "opus", "qt",
-    "ra",   "rm",  "rmvb", "spx",  "swf", "tod",  "tp",     "trp",  "ts",  "vob",  "wav",
-    "webm", "wma", "wmv",  "wtv",  "wv",  "xvid", "y4m",
+    "3g2", "3gp", "aac", "ac3", "aif", "aifc", "aiff", "amr", "ape", "asf", "au", "avi", "caf",
+    "dif", "divx", "dts", "dv", "dvr-ms", "eac3", "evo", "f4v", "flac", "flv", "gxf", "m1v",
+    "m2a", "m2p", "m2t", "m2ts", "m2v", "m4a", "m4b", "m4v", "mk3d", "mka", "mkv", "mod", "mov",
+    "mp2", "mp3", "mp4", "mpa", "mpe", "mpeg", "mpg", "mpv", "mts", "mxf", "nut", "oga", "ogg",
+    "ogm", "ogv", "opus", "qt", "ra", "rm", "rmvb", "spx", "swf", "tod", "tp", "trp", "ts",
+    "vob", "wav", "webm", "wma", "wmv", "wtv", "wv", "xvid", "y4m",
 };
+
+// clang-format on
 
 bool isExcludedDemuxer(const char *name)
 {

@@ -52,6 +52,8 @@ void tst_FileInputFilter::extensions_data()
     QTest::newRow("srt") << "srt" << false;
     QTest::newRow("vtt") << "vtt" << false;
     QTest::newRow("idx") << "idx" << false;
+    QTest::newRow("mks (subtitles only)") << "mks" << false;
+    QTest::newRow("mpo (stereo still)") << "mpo" << false;
     QTest::newRow("m3u8") << "m3u8" << false;
     QTest::newRow("ffconcat") << "ffconcat" << false;
 }

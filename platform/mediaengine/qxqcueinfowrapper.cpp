@@ -1,0 +1,239 @@
+#include "qxqcueinfowrapper.h"
+
+#include <QFile>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace {
+// A sheet is a small text file; anything much larger is not one.
+constexpr qint64 MaxSheetBytes = 4 * 1024 * 1024;
+
+// Splits the arguments of one sheet line: quoted strings (quotes removed) and
+// whitespace-separated words.
+QStringList splitArguments(const QString &line)
+{
+    QStringList parts;
+    const int n = line.size();
+    int i = 0;
+    while (i < n) {
+        while (i < n && line.at(i).isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        if (line.at(i) == QLatin1Char('"')) {
+            const int close = line.indexOf(QLatin1Char('"'), i + 1);
+            if (close < 0) {
+                parts << line.mid(i + 1);
+                break;
+            }
+            parts << line.mid(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            const int begin = i;
+            while (i < n && !line.at(i).isSpace())
+                ++i;
+            parts << line.mid(begin, i - begin);
+        }
+    }
+    return parts;
+}
+
+// The text after the command word, trimmed.
+QString restOfLine(const QString &line, int commandLength)
+{
+    return line.mid(commandLength).trimmed();
+}
+
+QString unquoted(const QString &text)
+{
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        return text.mid(1, text.size() - 2);
+    if (text.startsWith(QLatin1Char('"')))
+        return text.mid(1);
+    return text;
+}
+
+// mm:ss:ff to whole seconds (the frames, 75 a second, are dropped); -1 when malformed.
+int parseIndexTime(const QString &text)
+{
+    const QStringList fields = text.split(QLatin1Char(':'));
+    if (fields.size() != 3)
+        return -1;
+    bool okMinutes = false;
+    bool okSeconds = false;
+    bool okFrames = false;
+    const int minutes = fields.at(0).toInt(&okMinutes);
+    const int seconds = fields.at(1).toInt(&okSeconds);
+    const int frames = fields.at(2).toInt(&okFrames);
+    if (!okMinutes || !okSeconds || !okFrames || minutes < 0 || seconds < 0 || seconds > 59
+        || frames < 0 || frames > 74 || minutes > 100000)
+        return -1;
+    return minutes * 60 + seconds;
+}
+} // namespace
+
+QXQCUEInfoWrapper::QXQCUEInfoWrapper(const QString &cuePath, QObject *parent)
+    : QObject(parent)
+{
+    QFile file(cuePath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxSheetBytes)
+        return;
+    const QByteArray bytes = file.read(MaxSheetBytes);
+    m_valid = true;
+    parse(decodeSheetText(bytes));
+}
+
+QXQCUEInfoWrapper::~QXQCUEInfoWrapper() = default;
+
+QString QXQCUEInfoWrapper::decodeSheetText(const QByteArray &bytes)
+{
+    if (const auto mark = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*mark);
+        return decoder.decode(bytes);
+    }
+    {
+        QStringDecoder utf8(QStringConverter::Utf8);
+        const QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return text;
+    }
+    // Not UTF-8: the locale's 8-bit encoding, unless the locale is UTF-8 itself, in which
+    // case every byte is taken as Latin-1 rather than lost to replacement characters.
+    QStringDecoder system(QStringConverter::System);
+    const QString text = system.decode(bytes);
+    if (!system.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
+void QXQCUEInfoWrapper::parse(const QString &text)
+{
+    QString currentFile;
+    int fileEntry = -1;
+    Track *current = nullptr;
+
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        int space = 0;
+        while (space < line.size() && !line.at(space).isSpace())
+            ++space;
+        const QString command = line.left(space).toUpper();
+
+        if (command == QLatin1String("FILE")) {
+            // FILE "name" TYPE; an unquoted name may contain spaces, the type is the
+            // last word.
+            const QString rest = restOfLine(line, space);
+            QString name;
+            if (rest.startsWith(QLatin1Char('"'))) {
+                name = splitArguments(rest).value(0);
+            } else {
+                const int lastSpace = rest.lastIndexOf(QLatin1Char(' '));
+                name = lastSpace > 0 ? rest.left(lastSpace).trimmed() : rest;
+            }
+            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            currentFile = name;
+            ++fileEntry;
+            current = nullptr;
+        } else if (command == QLatin1String("TRACK")) {
+            const QStringList args = splitArguments(restOfLine(line, space));
+            Track track;
+            track.number = args.value(0).toInt();
+            track.fileEntry = fileEntry;
+            track.fileName = currentFile;
+            m_tracks.append(track);
+            current = &m_tracks.last();
+        } else if (command == QLatin1String("INDEX")) {
+            if (!current)
+                continue;
+            const QStringList args = splitArguments(restOfLine(line, space));
+            bool ok = false;
+            const int number = args.value(0).toInt(&ok);
+            const int seconds = parseIndexTime(args.value(1));
+            if (!ok || seconds < 0)
+                continue;
+            if (number == 1)
+                current->start = seconds;
+            else if (number == 0)
+                current->startIndex0 = seconds;
+        } else if (command == QLatin1String("TITLE") || command == QLatin1String("PERFORMER")) {
+            const QString value = unquoted(restOfLine(line, space));
+            const bool title = command == QLatin1String("TITLE");
+            if (current)
+                (title ? current->title : current->performer) = value;
+            else
+                (title ? m_title : m_performer) = value;
+        }
+    }
+
+    // Tracks without a usable index cannot be placed in their file.
+    QVector<Track> usable;
+    usable.reserve(m_tracks.size());
+    for (Track &t : m_tracks) {
+        if (t.start < 0)
+            t.start = t.startIndex0;
+        if (t.start >= 0 && t.fileEntry >= 0)
+            usable.append(t);
+    }
+    m_tracks = usable;
+}
+
+const QXQCUEInfoWrapper::Track *QXQCUEInfoWrapper::track(int i) const
+{
+    if (i < 0 || i >= m_tracks.size())
+        return nullptr;
+    return &m_tracks.at(i);
+}
+
+int QXQCUEInfoWrapper::getTrackNumber() const
+{
+    return m_tracks.size();
+}
+
+QString QXQCUEInfoWrapper::getTrackFileName(int i) const
+{
+    const Track *t = track(i);
+    return t ? t->fileName : QString();
+}
+
+int QXQCUEInfoWrapper::getTrackStart(int i) const
+{
+    const Track *t = track(i);
+    return t ? t->start : 0;
+}
+
+bool QXQCUEInfoWrapper::isLastTrackOfFile(int i) const
+{
+    const Track *t = track(i);
+    const Track *next = track(i + 1);
+    return t && (!next || next->fileEntry != t->fileEntry);
+}
+
+int QXQCUEInfoWrapper::getTrackLength(int i) const
+{
+    const Track *t = track(i);
+    if (!t || isLastTrackOfFile(i))
+        return -1;
+    return qMax(0, track(i + 1)->start - t->start);
+}
+
+int QXQCUEInfoWrapper::getTrackLastLength(int i) const
+{
+    const Track *t = track(i);
+    return t ? t->start : 0;
+}
+
+QString QXQCUEInfoWrapper::getTitlePerformer(int i, int which) const
+{
+    const Track *t = track(i);
+    if (!t)
+        return QString();
+    if (which == 0)
+        return t->title;
+    return t->performer.isEmpty() ? m_performer : t->performer;
+}

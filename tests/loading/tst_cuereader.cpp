@@ -1,0 +1,204 @@
+// The CUE-sheet reader: encodings, line ends, names, index times and file entries.
+#include <qxqcueinfowrapper.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstCueReader : public QObject
+{
+    Q_OBJECT
+private:
+    QString writeSheet(const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("sheet%1.cue").arg(++m_counter));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+
+private Q_SLOTS:
+    void singleFileThreeTracks_data();
+    void singleFileThreeTracks();
+    void multipleFiles();
+    void fileNames_data();
+    void fileNames();
+    void latin1Fallback();
+    void utf16WithMark();
+    void tracksWithoutIndex();
+    void missingSheet();
+    void outOfRange();
+};
+
+void TstCueReader::singleFileThreeTracks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray body = "REM GENRE Test\n"
+                            "PERFORMER \"The Band\"\n"
+                            "TITLE \"The Album\"\n"
+                            "FILE \"album.wav\" WAVE\n"
+                            "  TRACK 01 AUDIO\n"
+                            "    TITLE \"First\"\n"
+                            "    INDEX 01 00:00:00\n"
+                            "  TRACK 02 AUDIO\n"
+                            "    TITLE \"Second song\"\n"
+                            "    PERFORMER \"Guest\"\n"
+                            "    INDEX 00 00:01:50\n"
+                            "    INDEX 01 00:02:74\n"
+                            "  TRACK 03 AUDIO\n"
+                            "    TITLE Third\n"
+                            "    INDEX 01 01:05:10\n";
+    QTest::newRow("lf") << body;
+    QByteArray crlf = body;
+    crlf.replace("\n", "\r\n");
+    QTest::newRow("crlf") << crlf;
+    QTest::newRow("utf8 mark, crlf") << QByteArray("\xEF\xBB\xBF") + crlf;
+    QByteArray lower = body;
+    lower.replace("TRACK", "track").replace("INDEX", "index").replace("FILE", "file");
+    QTest::newRow("lower-case commands") << lower;
+}
+
+void TstCueReader::singleFileThreeTracks()
+{
+    QFETCH(QByteArray, bytes);
+    QXQCUEInfoWrapper reader(writeSheet(bytes));
+    QVERIFY(reader.isValid());
+    QCOMPARE(reader.sheetTitle(), QStringLiteral("The Album"));
+    QCOMPARE(reader.sheetPerformer(), QStringLiteral("The Band"));
+    QCOMPARE(reader.getTrackNumber(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(reader.getTrackFileName(i), QStringLiteral("album.wav"));
+    // INDEX 01 wins over INDEX 00; the frames (75 a second) are dropped.
+    QCOMPARE(reader.getTrackStart(0), 0);
+    QCOMPARE(reader.getTrackStart(1), 2);
+    QCOMPARE(reader.getTrackStart(2), 65);
+    QCOMPARE(reader.getTrackLength(0), 2);
+    QCOMPARE(reader.getTrackLength(1), 63);
+    QCOMPARE(reader.getTrackLength(2), -1);
+    QVERIFY(!reader.isLastTrackOfFile(0));
+    QVERIFY(reader.isLastTrackOfFile(2));
+    QCOMPARE(reader.getTrackLastLength(2), 65);
+    QCOMPARE(reader.getTitlePerformer(0, 0), QStringLiteral("First"));
+    QCOMPARE(reader.getTitlePerformer(1, 0), QStringLiteral("Second song"));
+    QCOMPARE(reader.getTitlePerformer(2, 0), QStringLiteral("Third"));
+    QCOMPARE(reader.getTitlePerformer(1, 1), QStringLiteral("Guest"));
+    QCOMPARE(reader.getTitlePerformer(0, 1), QStringLiteral("The Band"));
+}
+
+void TstCueReader::multipleFiles()
+{
+    const QByteArray bytes = "FILE \"one.flac\" WAVE\n"
+                             "TRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                             "TRACK 02 AUDIO\nINDEX 01 00:30:00\n"
+                             "FILE \"two.flac\" WAVE\n"
+                             "TRACK 03 AUDIO\nINDEX 01 00:00:00\n"
+                             "TRACK 04 AUDIO\nINDEX 01 00:10:37\n"
+                             "FILE \"three.flac\" WAVE\n"
+                             "TRACK 05 AUDIO\nINDEX 01 00:05:00\n";
+    QXQCUEInfoWrapper reader(writeSheet(bytes));
+    QCOMPARE(reader.getTrackNumber(), 5);
+    const QStringList files = {"one.flac", "one.flac", "two.flac", "two.flac", "three.flac"};
+    const QList<int> starts = {0, 30, 0, 10, 5};
+    // Only a following track of the same file bounds a track; the others last to the
+    // end of their file.
+    const QList<int> lengths = {30, -1, 10, -1, -1};
+    const QList<bool> lastOfFile = {false, true, false, true, true};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(reader.getTrackFileName(i), files.at(i));
+        QCOMPARE(reader.getTrackStart(i), starts.at(i));
+        QCOMPARE(reader.getTrackLength(i), lengths.at(i));
+        QCOMPARE(reader.isLastTrackOfFile(i), lastOfFile.at(i));
+        QCOMPARE(reader.getTrackLastLength(i), starts.at(i));
+    }
+}
+
+void TstCueReader::fileNames_data()
+{
+    QTest::addColumn<QByteArray>("fileLine");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("quoted with spaces")
+        << QByteArray("FILE \"my album.ape\" WAVE") << QStringLiteral("my album.ape");
+    QTest::newRow("unquoted") << QByteArray("FILE album.flac WAVE") << QStringLiteral("album.flac");
+    QTest::newRow("unquoted with spaces")
+        << QByteArray("FILE my album.flac WAVE") << QStringLiteral("my album.flac");
+    QTest::newRow("backslashes") << QByteArray("FILE \"CD1\\sub\\a.wav\" WAVE")
+                                 << QStringLiteral("CD1/sub/a.wav");
+    QTest::newRow("utf-8 name") << QByteArray("FILE \"caf\xC3\xA9.wav\" WAVE")
+                                << QStringLiteral("caf\u00e9.wav");
+    QTest::newRow("percent text kept")
+        << QByteArray("FILE \"%1 and %2.wav\" WAVE") << QStringLiteral("%1 and %2.wav");
+}
+
+void TstCueReader::fileNames()
+{
+    QFETCH(QByteArray, fileLine);
+    QFETCH(QString, expected);
+    QXQCUEInfoWrapper reader(writeSheet(fileLine + "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"));
+    QCOMPARE(reader.getTrackNumber(), 1);
+    QCOMPARE(reader.getTrackFileName(0), expected);
+}
+
+void TstCueReader::latin1Fallback()
+{
+    // "é" as one Latin-1 byte is not valid UTF-8; the text must still be read.
+    const QByteArray bytes = "FILE \"caf\xE9.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"Ol\xE9\"\n"
+                             "INDEX 01 00:00:00\n";
+    QXQCUEInfoWrapper reader(writeSheet(bytes));
+    QCOMPARE(reader.getTrackNumber(), 1);
+    const QString expectedName = QString::fromLocal8Bit("caf\xE9.wav").contains(QChar(0xFFFD))
+        ? QStringLiteral("caf\u00e9.wav")
+        : QString::fromLocal8Bit("caf\xE9.wav");
+    QCOMPARE(reader.getTrackFileName(0), expectedName);
+    QVERIFY(!reader.getTitlePerformer(0, 0).contains(QChar(0xFFFD)));
+}
+
+void TstCueReader::utf16WithMark()
+{
+    const QString text = QStringLiteral("FILE \"\u00e9t\u00e9.wav\" WAVE\r\nTRACK 01 AUDIO\r\n"
+                                        "INDEX 01 00:07:00\r\n");
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QXQCUEInfoWrapper reader(writeSheet(bytes));
+    QCOMPARE(reader.getTrackNumber(), 1);
+    QCOMPARE(reader.getTrackFileName(0), QStringLiteral("\u00e9t\u00e9.wav"));
+    QCOMPARE(reader.getTrackStart(0), 7);
+}
+
+void TstCueReader::tracksWithoutIndex()
+{
+    const QByteArray bytes = "TRACK 01 AUDIO\nINDEX 01 00:00:00\n" // before any FILE
+                             "FILE \"a.wav\" WAVE\n"
+                             "TRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                             "TRACK 02 AUDIO\nTITLE \"no index\"\n"
+                             "TRACK 03 AUDIO\nINDEX 01 00:20:00\n"
+                             "TRACK 04 AUDIO\nINDEX 01 bad\n";
+    QXQCUEInfoWrapper reader(writeSheet(bytes));
+    QCOMPARE(reader.getTrackNumber(), 2);
+    QCOMPARE(reader.getTrackStart(1), 20);
+    QCOMPARE(reader.getTrackLength(0), 20);
+}
+
+void TstCueReader::missingSheet()
+{
+    QXQCUEInfoWrapper reader(m_dir.filePath(QStringLiteral("nothing.cue")));
+    QVERIFY(!reader.isValid());
+    QCOMPARE(reader.getTrackNumber(), 0);
+}
+
+void TstCueReader::outOfRange()
+{
+    QXQCUEInfoWrapper reader(writeSheet("FILE a.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:01:00\n"));
+    QCOMPARE(reader.getTrackFileName(5), QString());
+    QCOMPARE(reader.getTrackFileName(-1), QString());
+    QCOMPARE(reader.getTrackStart(3), 0);
+    QCOMPARE(reader.getTitlePerformer(2, 0), QString());
+    QCOMPARE(reader.getTrackLength(-1), -1);
+}
+
+QTEST_GUILESS_MAIN(TstCueReader)
+#include "tst_cuereader.moc"

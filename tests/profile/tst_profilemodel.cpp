@@ -6,7 +6,12 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,6 +89,7 @@ private slots:
     void modelItemKinds();
     void profileByModelIndexRefusesOtherIndexes();
     void dataRoles();
+    void lookupsFromLoaderThreads();
     void userProfileAddAndDelete();
     void userProfilesPersist();
     void deletedIdsAreNotReused();
@@ -263,6 +269,40 @@ void tst_ProfileModel::dataRoles()
     QVERIFY(index.data(Qt::ToolTipRole).toString().contains(QLatin1String("libx264")));
     QVERIFY(model.flags(index) & Qt::ItemIsSelectable);
     QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsSelectable));
+}
+
+void tst_ProfileModel::lookupsFromLoaderThreads()
+{
+    QTemporaryDir dir;
+    XqProfileModel model(QString(), dir.path());
+    QList<QPair<QModelIndex, XqProfileItem *>> expected;
+    for (int c = 0; c < model.rowCount(); ++c) {
+        const QModelIndex category = model.index(c, 0);
+        expected.append({category, nullptr});
+        for (int r = 0; r < model.rowCount(category); ++r) {
+            const QModelIndex index = model.index(r, 0, category);
+            expected.append({index, model.profileByModelIndex(index)});
+        }
+    }
+    // Loaders look profiles up side by side while the GUI thread leaves the model alone.
+    std::atomic<int> mismatches {0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back(QThread::create([&] {
+            for (int round = 0; round < 2000; ++round) {
+                for (const auto &pair : expected) {
+                    if (model.profileByModelIndex(pair.first) != pair.second
+                        || !model.modelItemByModelIndexID(pair.first.internalId())
+                        || model.defaultIndex() != expected.at(1).first)
+                        ++mismatches;
+                }
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        QVERIFY(thread->wait(30000));
+    QCOMPARE(mismatches.load(), 0);
 }
 
 void tst_ProfileModel::userProfileAddAndDelete()

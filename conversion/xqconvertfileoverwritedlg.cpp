@@ -21,12 +21,8 @@ XqConvertFileOverwriteDlg::XqConvertFileOverwriteDlg(QWidget *parent)
     ui->chkApplyToFollowing->setChecked(false);
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this,
             &XqConvertFileOverwriteDlg::onButtonBoxClicked);
-    if (QPushButton *yes = ui->buttonBox->button(QDialogButtonBox::Yes)) {
+    if (QPushButton *yes = ui->buttonBox->button(QDialogButtonBox::Yes))
         yes->setDefault(true);
-        // The first focus would otherwise go to the check box or another
-        // auto-default button, and Enter has to answer Yes.
-        yes->setFocus();
-    }
     postCreateDerivedDialog(true, false, nullptr);
 }
 

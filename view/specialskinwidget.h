@@ -5,16 +5,24 @@
 // the row cells and the model's default-thumbnail getters read the loaded
 // results; nothing loads a picture at paint time.
 //
-// Ownership and threads: the single holder is made by instance() on the GUI
-// thread (the model and the view call it from their constructors, so it
-// exists before any loader starts), has no parent and is never deleted.
-// Everything is GUI-thread only except the QImage accessors ending in "Data",
-// which lock and hand out implicitly shared copies and so may be called from
-// loader threads once the holder exists. instance() never creates the holder
-// off the GUI thread.
+// Ownership and threads: the single holder is made by the first call of
+// instance(), which has to come from the GUI thread before any loader starts
+// (the view's and the model's constructors make that call); it has no parent
+// and is never deleted.
+// Everything is GUI-thread only except the single-picture thumbnail
+// accessors (thumb...Data() without an index), which lock and hand out
+// implicitly shared copies and so may be called from loader threads once the
+// holder exists; instance() primes their default pictures on the GUI thread
+// and never creates the holder off it.
 //
-// Value formats: a picture list is paths joined by "*"; four numbers are
-// "top,right,bottom,left"; see the setters for the count rules.
+// Value formats: a picture list is paths joined by "*", empty parts kept;
+// branch indicators take exactly three parts, row backgrounds three or more
+// (a fourth is kept, more are ignored), play and pause overlays at least two,
+// type pictures and arrows at least four; a list that breaks its rule keeps
+// its pictures (the text is still stored). Four numbers read
+// "top,right,bottom,left": a border keeps its value on a malformed text, a
+// margin becomes left 0, top 0, right -1, bottom -1 (fixItemMargins fills
+// in the -1 sides).
 #pragma once
 
 #include <QIcon>
@@ -293,8 +301,9 @@ public:
     QString listItemPauseImage() const;
     void setListItemPauseImage(const QString &text);
 
-    // Loaded results. Picture lists: index 0 normal, 1 hover, 2 selected, 3
-    // the spare fourth picture; an index out of range gives a null picture.
+    // Loaded results (GUI thread). Picture lists: index 0 normal, 1 hover,
+    // 2 selected, 3 the spare fourth picture; type pictures and arrows by tree
+    // level (0 for level 1); an index the list does not carry gives a null picture.
     QPixmap viewBgImagePixmap() const { return m_viewBgImage.picture; }
     QPixmap viewBgBrushPixmap() const { return m_viewBgBrush.picture; }
     QPixmap itemBranchOpenImagePixmap(int index) const { return m_itemBranchOpenImage.at(index); }

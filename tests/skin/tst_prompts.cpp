@@ -174,16 +174,21 @@ void TestPrompts::overwriteEnterAnswersYes_data()
 {
     QTest::addColumn<bool>("showApply");
     QTest::addColumn<bool>("checked");
+    // Enter goes to the widget that has the focus, or straight to the dialog.
+    QTest::addColumn<bool>("toFocus");
     QTest::addColumn<int>("answer");
-    QTest::newRow("box shown") << true << false << 0x4000;
-    QTest::newRow("box checked") << true << true << 0x8000;
-    QTest::newRow("box hidden") << false << false << 0x4000;
+    QTest::newRow("box shown") << true << false << true << 0x4000;
+    QTest::newRow("box checked") << true << true << true << 0x8000;
+    QTest::newRow("box hidden") << false << false << true << 0x4000;
+    QTest::newRow("dialog, box shown") << true << false << false << 0x4000;
+    QTest::newRow("dialog, box hidden") << false << false << false << 0x4000;
 }
 
 void TestPrompts::overwriteEnterAnswersYes()
 {
     QFETCH(bool, showApply);
     QFETCH(bool, checked);
+    QFETCH(bool, toFocus);
     QFETCH(int, answer);
     BqSettings::instance()->setApplicationParam(kShowApply, showApply);
 
@@ -194,7 +199,10 @@ void TestPrompts::overwriteEnterAnswersYes()
             return -1;
         if (checked)
             child<QCheckBox>(dialog, "chkApplyToFollowing")->setChecked(true);
-        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+        QWidget *target = toFocus ? dialog->focusWidget() : dialog;
+        if (!target)
+            return -1;
+        QTest::keyClick(target, Qt::Key_Return);
         return dialog->result();
     });
     XqConvertFileOverwriteDlg dialog;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <future>
 #include <memory>
 
@@ -24,6 +26,7 @@ private slots:
     void namesThatAreNotProbedHere_data();
     void namesThatAreNotProbedHere();
     void nameIsNeverAnotherProtocol();
+    void fifoIsRefusedWithoutBlocking();
     void probesInParallel();
 
     void mediaInfoIsAValue();
@@ -242,10 +245,7 @@ void TstMediaEngine::probe()
     QCOMPARE(gotCodecs.join('|'), audioCodecs);
     if (!languages.isEmpty())
         QCOMPARE(gotLanguages.join('|'), languages);
-    if (sourceIds != QLatin1String("0") && sourceIds != QLatin1String("0|0|0")
-        && sourceIds != QLatin1String("2")) {
-        QCOMPARE(gotIds.join('|'), sourceIds); // transport streams: the PIDs
-    }
+    QCOMPARE(gotIds.join('|'), sourceIds);
     QStringList gotSubtitles;
     for (int i = 0; i < info.subtitleCount; ++i)
         gotSubtitles << QString::fromLatin1(info.subtitleStreams[i].language);
@@ -356,6 +356,18 @@ void TstMediaEngine::nameIsNeverAnotherProtocol()
     QVERIFY(!QXQPreviewWrapper::GetFileInfo("concat:" + video + "|" + video, &info));
     QVERIFY(!QXQPreviewWrapper::GetFileInfo(QStringLiteral("pipe:0"), &info));
     QVERIFY(!QXQPreviewWrapper::GetFileInfo(QStringLiteral("http://127.0.0.1:9/a.mp4"), &info));
+}
+
+void TstMediaEngine::fifoIsRefusedWithoutBlocking()
+{
+    // Opening a FIFO with no writer would block the loader forever.
+    const QString fifo = m_dir.path() + "/endless.mp4";
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer timer;
+    timer.start();
+    AVFileMediaInfo info;
+    QVERIFY(!QXQPreviewWrapper::GetFileInfo(fifo, &info));
+    QVERIFY(timer.elapsed() < 5000);
 }
 
 void TstMediaEngine::probesInParallel()

@@ -155,6 +155,20 @@ public:
     // exists. Scheme prefixes ("ufile:") are not part of a path.
     static QString comparablePath(const QString &path);
 
+    // List editing: removing and moving rows.
+    bool isRemoveCanPerformed(const QModelIndexList &indexes) const;
+    // Removes the items of the indexes, keeping discs, merged items and clips whole;
+    // focus receives the row to make current next (null when none).
+    bool removeIndexes(const QModelIndexList &indexes, XqVideoModelItem *&focus);
+    bool removeIndex(const QModelIndex &index, XqVideoModelItem *&focus);
+    bool removeAll();
+    bool isMoveCanPerformed(const QModelIndex &index) const;
+    // Each answers the item's new row, or -1 when nothing moved.
+    int moveTop(const QModelIndex &index);
+    int moveUp(const QModelIndex &index);
+    int moveDown(const QModelIndex &index);
+    int moveBottom(const QModelIndex &index);
+
 public slots:
     void itemDataChanged(XqVideoModelItem *item, const char *key, int role, const QVariant &value);
     void itemDataChanged(XqVideoModelItem *item, const char *key, int role);
@@ -175,8 +189,23 @@ protected:
     // waiting on a hand-over that the model can no longer receive.
     void adoptLoaderThread(XqLoaderThread *thread);
 
+    // Helpers of list editing.
+    bool isAncestorItem(XqVideoModelItem *ancestor, XqVideoModelItem *item) const;
+    int compareOrder(XqVideoModelItem *left, XqVideoModelItem *right) const;
+    int getItemOrder(XqVideoModelItem *item) const;
+    void appendAncestorItem(QList<XqVideoModelItem *> &list, XqVideoModelItem *item) const;
+    void combineRemoveItemIfWhole(QList<XqVideoModelItem *> &list) const;
+    void removeChildren(QList<XqVideoModelItem *> &list, XqVideoModelItem *parent) const;
+    bool isAllSubItemInList(const QList<XqVideoModelItem *> &list, XqVideoModelItem *parent) const;
+    XqVideoModelItem *getLastItemInRemoveLst(const QList<XqVideoModelItem *> &list) const;
+    XqVideoModelItem *getNextFocusItem(const QList<XqVideoModelItem *> &list,
+                                       XqVideoModelItem *item) const;
+    void getSubItemWithOutput(XqVideoModelItem *parent, QList<XqVideoModelItem *> &items) const;
+
 private:
     friend class XqVideoModelItem;
+    enum MoveKind { MoveToTop, MoveOneUp, MoveOneDown, MoveToBottom };
+    int moveItem(const QModelIndex &index, MoveKind kind);
 
     // Row announcements of the items. Each begin is matched by its end; a begin that
     // is not passed on (item outside the tree, other thread) makes its end a no-op.

@@ -1,0 +1,75 @@
+// One output of a media row: the engine's output record filled from an output profile,
+// a base name that is unique in the list, and the profile's file extension.
+//
+// The row (or merged or clip item) that owns the output is its owner; the output is a
+// Qt child of that row and a tree child of the row's output container, which deletes it.
+// Before a conversion the output prepares itself (prepareConvert): it settles what
+// happens to an existing file of the same name, renames itself "%1(%2)" when asked or
+// needed, writes the output file into its record and adds GPU encoder flags.
+#pragma once
+
+#include "xqvideomodelitem.h"
+
+#include <MediaEngine>
+
+#include <QModelIndex>
+#include <QString>
+
+class XqMediaOutputItem : public XqVideoModelItem
+{
+    Q_OBJECT
+public:
+    XqMediaOutputItem(XqVideoModel *model, QObject *parent = nullptr);
+    ~XqMediaOutputItem() override;
+
+    // The base name without the characters that file names may not hold; then the
+    // profile, without owner check and without message.
+    void init(const QModelIndex &profileIndex, const QString &name);
+    void setMediaItem(XqVideoModelItem *owner) { m_owner = owner; }
+    XqVideoModelItem *mediaItem() const { return m_owner; }
+    // A new automatic name; kept away when the user has typed a name.
+    bool setOutputName(const QString &name);
+    bool copyFrom(const XqMediaOutputItem *other);
+    // Makes the base name unique in the list (on the model's thread only).
+    void makeNameUsable();
+
+    QString baseName() const { return m_baseName; }
+    QString extension() const { return m_extension; }
+    QString profileParams() const { return m_profileParams; }
+    int renameCounter() const { return m_renameCounter; }
+    bool isUserRenamed() const { return m_userRenamed; }
+
+    // The name without ? \ / : " | * < >.
+    static QString cleanName(const QString &name);
+
+    QModelIndex profileIndex() override;
+    bool setProfileIndex(const QModelIndex &index, const XqProfileItem *profile,
+                         bool skipOwnerCheck, bool quiet, QString &error) override;
+    int outputCount(bool checkedOnly) const override;
+    COOutput *output(int n, bool checkedOnly) override;
+    QVariant data(const QString &key, int role) override;
+    bool setData(const QString &key, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QString &key) override;
+    bool checkOutputFileNameUsablity(XqVideoModelItem *asking, const QString &name) const override;
+    bool prepareConvert(const QString &outputFolder, QWidget *parent) override;
+    ItemType itemType() override;
+
+    // Whether a file is the input of any item in the model's list, at any depth (rows,
+    // merged inputs, clip sources, sheet tracks, companion files).
+    static bool isListedInput(XqVideoModel *model, const QString &path);
+
+private:
+    bool hasValidProfileIndex() const;
+    QString uniqueName(const QString &base) const;
+    void announce(const char *key);
+    void appendGpuFlags(const XqProfileItem *profile);
+
+    COOutput m_output;
+    QModelIndex m_profileIndex;
+    QString m_baseName;
+    QString m_extension;
+    QString m_profileParams;
+    XqVideoModelItem *m_owner = nullptr;
+    int m_renameCounter = 0;
+    bool m_userRenamed = false;
+};

@@ -1,0 +1,39 @@
+// The media row of a loaded file: probes or takes the file's information, then gives
+// its first output a name made from the file name (optionally with the profile's name
+// and codecs) and the chosen profile.
+#pragma once
+
+#include "xqmediaitem.h"
+
+#include <MediaEngine>
+
+#include <QImage>
+#include <QModelIndex>
+
+class XqVideoItem : public XqMediaItem
+{
+    Q_OBJECT
+public:
+    XqVideoItem(XqVideoModel *model, QObject *parent = nullptr);
+    ~XqVideoItem() override;
+
+    void setOutputNameWithProfileName(bool on) { m_outputNameWithProfileName = on; }
+    bool outputNameWithProfileName() const { return m_outputNameWithProfileName; }
+
+    // Probes the file (the model's synchronous path); false with the reason in error.
+    bool loadFile(const QString &path, QString &error, bool requireAudio,
+                  const QModelIndex &profileIndex);
+    // Takes information probed by the file loader. False only when the input name does
+    // not fit the engine's path field.
+    bool setLoadedFile(const QString &path, const QModelIndex &profileIndex,
+                       const AVFileMediaInfo &info, QImage thumbnail, bool hasThumbnail);
+    // The first output's name for a file.
+    QString makeOutputBaseName(const QString &path, const QModelIndex &profileIndex) const;
+
+    ItemType itemType() override;
+
+private:
+    void initFirstOutput(const QString &path, const QModelIndex &profileIndex);
+
+    bool m_outputNameWithProfileName = false;
+};

@@ -81,6 +81,9 @@ public:
 
     // Items and indexes.
     XqVideoModelItemContainer *virtualRootItem() const { return m_rootItem; }
+    // The same node for a host, which sees only the item interface: it may fill the root
+    // with the plain child operations before it shows columns.
+    XqVideoModelItem *virtualRootAsItem() const;
     XqVideoModelItem *itemByModelIndex(const QModelIndex &index) const;
     QModelIndex itemIndex(XqVideoModelItem *item, int column) const;
     bool isItemVirtualRootItem(const QModelIndex &index) const;

@@ -194,6 +194,9 @@ QModelIndex XqVideoModel::parent(const QModelIndex &index) const
 
 int XqVideoModel::rowCount(const QModelIndex &parent) const
 {
+    // Children hang below column 0 only, as Qt's views and proxies expect.
+    if (parent.column() > 0)
+        return 0;
     XqVideoModelItem *parentItem = itemByModelIndex(parent);
     if (!parentItem)
         parentItem = m_rootItem;
@@ -290,6 +293,11 @@ QString XqVideoModel::headerName(int column) const
 }
 
 // ---- items and indexes ------------------------------------------------------------
+
+XqVideoModelItem *XqVideoModel::virtualRootAsItem() const
+{
+    return m_rootItem;
+}
 
 XqVideoModelItem *XqVideoModel::itemByModelIndex(const QModelIndex &index) const
 {

@@ -11,6 +11,24 @@
 
 static int failures = 0;
 
+// A host-side row: answers its name on the name key.
+class HostRow : public XqVideoModelItem
+{
+public:
+    HostRow(XqVideoModel *model, const QString &name)
+        : XqVideoModelItem(model)
+    {
+        setName(name);
+    }
+    QVariant data(const QString &key, int role) override
+    {
+        return key == QLatin1String(xqvideo_column_name) && role == Qt::DisplayRole ? name()
+                                                                                    : QVariant();
+    }
+    bool setData(const QString &, const QVariant &, int) override { return false; }
+    Qt::ItemFlags flags(const QString &) override { return Qt::NoItemFlags; }
+};
+
 static void check(bool ok, const char *what)
 {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
@@ -33,6 +51,21 @@ int main(int argc, char **argv)
           "the responder answers a message box");
     check(BqMessageBox::records().size() == 1, "the box is recorded");
     BqMessageBox::clearResponder();
+
+    {
+        XqVideoModel model;
+        XqVideoModelItem *root = model.virtualRootAsItem();
+        root->appendItem(QList<XqVideoModelItem *> {new HostRow(&model, QStringLiteral("first")),
+                                                    new HostRow(&model, QStringLiteral("second"))});
+        const char *const columns[] = {XqVideoModelItem::xqvideo_column_name, nullptr};
+        model.setShownColumns(columns);
+        QAbstractItemModel *qt = &model;
+        check(qt->rowCount() == 2 && qt->columnCount() == 1, "the model shows the host's rows");
+        check(qt->index(1, 0).data().toString() == QStringLiteral("second"),
+              "a row reads back through QAbstractItemModel");
+        check(model.itemByModelIndex(qt->index(0, 0))->parentItem() == root,
+              "rows hang below the virtual root");
+    }
 
     return failures == 0 ? 0 : 1;
 }

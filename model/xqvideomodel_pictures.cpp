@@ -2,14 +2,14 @@
 // that have no picture of their own.
 #include "xqvideomodel.h"
 
+#include "specialskinwidget.h"
+
 #include <QApplication>
 #include <QThread>
 
-#if __has_include("specialskinwidget.h")
-#include "specialskinwidget.h"
-
 namespace {
-// The holder is a widget: it can only be made on the GUI thread of a widget application.
+// The holder is a widget: only the GUI thread of a widget application can make it. Loader
+// threads read the holder that the model's constructor made.
 SpecialSkinWidget *skin()
 {
     if (SpecialSkinWidget::exists())
@@ -20,45 +20,6 @@ SpecialSkinWidget *skin()
     return SpecialSkinWidget::instance();
 }
 } // namespace
-#else
-// Until the skin holder is part of the build no default picture exists.
-namespace {
-struct NoSkin
-{
-#define XQ_NO_PICTURE(accessor)                                                                    \
-    QImage accessor()                                                                              \
-    {                                                                                              \
-        return QImage();                                                                           \
-    }
-    XQ_NO_PICTURE(thumbVideoImageData)
-    XQ_NO_PICTURE(thumbAudioImageData)
-    XQ_NO_PICTURE(thumbMergeImageData)
-    XQ_NO_PICTURE(thumbTrimImageData)
-    XQ_NO_PICTURE(thumbTrimMergeImageData)
-    XQ_NO_PICTURE(thumbDVDImageData)
-    XQ_NO_PICTURE(thumbBDImageData)
-    XQ_NO_PICTURE(thumbBDPlaylistImageData)
-    XQ_NO_PICTURE(thumbCueImageData)
-    XQ_NO_PICTURE(thumbChapterImageData)
-    XQ_NO_PICTURE(thumbVideoImageSmallData)
-    XQ_NO_PICTURE(thumbAudioImageSmallData)
-    XQ_NO_PICTURE(thumbMergeImageSmallData)
-    XQ_NO_PICTURE(thumbTrimImageSmallData)
-    XQ_NO_PICTURE(thumbTrimMergeImageSmallData)
-    XQ_NO_PICTURE(thumbDVDImageSmallData)
-    XQ_NO_PICTURE(thumbBDImageSmallData)
-    XQ_NO_PICTURE(thumbBDPlaylistImageSmallData)
-    XQ_NO_PICTURE(thumbCueImageSmallData)
-    XQ_NO_PICTURE(thumbChapterImageSmallData)
-    XQ_NO_PICTURE(thumbInput3DEditImageData)
-#undef XQ_NO_PICTURE
-};
-NoSkin *skin()
-{
-    return nullptr;
-}
-} // namespace
-#endif
 
 void XqVideoModel::initDefaultPictures()
 {
@@ -68,7 +29,7 @@ void XqVideoModel::initDefaultPictures()
 #define XQ_DEFAULT_PICTURE(getter, accessor)                                                       \
     QImage XqVideoModel::getter() const                                                            \
     {                                                                                              \
-        auto *holder = skin();                                                        \
+        SpecialSkinWidget *holder = skin();                                                        \
         return holder ? holder->accessor() : QImage();                                             \
     }
 

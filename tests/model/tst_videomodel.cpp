@@ -3,6 +3,8 @@
 // capability and disc queries, and the guarded announcements and destruction.
 #include "testitems.h"
 
+#include "specialskinwidget.h"
+
 #include <bqresourcemgr.h>
 #include <xqloaderthread.h>
 
@@ -115,6 +117,7 @@ private slots:
     void noAnnouncementOutsideTheTree();
     void noAnnouncementFromAnotherThread();
     void destructorReleasesBlockedLoader();
+    void defaultPicturesComeFromTheSkin();
 };
 
 void TestVideoModel::testerOverTreeChanges()
@@ -969,6 +972,28 @@ void TestVideoModel::destructorReleasesBlockedLoader()
     QVERIFY(!received);
     QVERIFY(loader == nullptr || guard.isNull());
     QVERIFY(guard.isNull()); // finished and deleted with the model
+}
+
+void TestVideoModel::defaultPicturesComeFromTheSkin()
+{
+    XqVideoModel model;
+    QVERIFY(SpecialSkinWidget::exists());
+    QTemporaryDir dir;
+    QImage picture(21, 13, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString path = dir.filePath("video.png");
+    QVERIFY(picture.save(path));
+    SpecialSkinWidget::instance()->setThumbVideoImage(path);
+    QCOMPARE(model.imgThumbVideoImage().size(), QSize(21, 13));
+    QCOMPARE(model.imgThumbVideoImage().pixelColor(3, 3), QColor(Qt::green));
+    // The shipped default, and the same picture for a loader thread.
+    const QImage audio = model.imgThumbAudioImageSmall();
+    QVERIFY(!audio.isNull());
+    QCOMPARE(audio, SpecialSkinWidget::instance()->thumbAudioImageSmallData());
+    QImage fromLoader;
+    std::thread loader([&] { fromLoader = model.imgThumbVideoImage(); });
+    loader.join();
+    QCOMPARE(fromLoader.size(), QSize(21, 13));
 }
 
 QTEST_MAIN(TestVideoModel)

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -28,6 +30,7 @@ class XqVideoView;
 class XqProfileModel;
 class XqFileInputFilter;
 class XqLoaderThread;
+class CIInputFile;
 class QWidget;
 
 class XqVideoModel : public QAbstractItemModel
@@ -243,4 +246,13 @@ private:
     QVector<bool> m_openRemovals;
     QVector<bool> m_openMoves;
     QList<QPointer<XqLoaderThread>> m_loaderThreads;
+    // Comparable form of each listed source's main file name, worked out once per name:
+    // searches by path run once per output and would otherwise resolve every source. The
+    // entry keeps the raw name, so a changed name or a reused record is worked out anew.
+    struct SourcePath
+    {
+        QByteArray raw;
+        QString comparable;
+    };
+    mutable QHash<const CIInputFile *, SourcePath> m_sourcePathCache;
 };

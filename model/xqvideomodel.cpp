@@ -419,10 +419,18 @@ XqVideoModelItem *XqVideoModel::itemByItemPath(XqVideoModelItem *start, const QS
         XqVideoModelItem *child = stack.takeLast();
         if (!child || !child->input())
             continue;
-        QString own = mainInputPath(child->input());
-        own.remove(kFileScheme);
-        if (!own.isEmpty() && comparablePath(own) == wanted)
-            return child;
+        const CIInputFile *file = child->input()->GetMainInput();
+        if (file) {
+            auto cached = m_sourcePathCache.find(file);
+            if (cached == m_sourcePathCache.end() || cached->raw != file->path) {
+                QString own = file->pathName();
+                own.remove(kFileScheme);
+                cached = m_sourcePathCache.insert(
+                    file, {QByteArray(file->path), own.isEmpty() ? own : comparablePath(own)});
+            }
+            if (!cached->comparable.isEmpty() && cached->comparable == wanted)
+                return child;
+        }
         for (int i = child->itemCount() - 1; i >= 0; --i)
             stack.append(child->item(i));
     }

@@ -561,6 +561,11 @@ void TestVideoModel::itemByItemPath()
     QVERIFY(model.itemByItemPath(root, "/media/none.mp4") == nullptr);
     QVERIFY(model.itemByItemPath(nullptr, "/media/a.mp4") == nullptr);
     QVERIFY(model.itemByItemPath(root, QString()) == nullptr);
+
+    // A source whose input name changes is found by its new name only.
+    QVERIFY(row->input()->GetMainInput()->setPath("ufile:/media/renamed.mp4"));
+    QVERIFY(model.itemByItemPath(root, "/media/a.mp4") == nullptr);
+    QVERIFY(model.itemByItemPath(root, "/media/renamed.mp4") == row);
 }
 
 void TestVideoModel::addedPathsAreComparedCleaned()

@@ -45,10 +45,9 @@ XqMergedItem::~XqMergedItem()
     m_outputs = nullptr;
 }
 
-bool XqMergedItem::setMergedItems(const QList<XqVideoModelItem *> &items)
+bool XqMergedItem::setMergedItems(const QList<XqVideoModelItem *> &items, const QModelIndex &)
 {
-    int added = 0;
-    auto addCopyOf = [this, &added](XqVideoModelItem *source) {
+    auto addCopyOf = [this](XqVideoModelItem *source) {
         auto *input = new XqMediaInputItem(model(), this);
         // A node without an input record (disc, sheet) has nothing to play.
         if (!input->copyFrom(source)) {
@@ -56,7 +55,6 @@ bool XqMergedItem::setMergedItems(const QList<XqVideoModelItem *> &items)
             return;
         }
         appendItem(input);
-        ++added;
     };
     for (XqVideoModelItem *item : items) {
         if (!item)
@@ -79,7 +77,7 @@ bool XqMergedItem::setMergedItems(const QList<XqVideoModelItem *> &items)
     }
     if (XqMediaOutputItem *output = firstOutput(m_outputs))
         output->setOutputName(name());
-    return added > 1;
+    return inputCount() > 1;
 }
 
 bool XqMergedItem::addOutputItem()

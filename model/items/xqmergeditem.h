@@ -23,8 +23,10 @@ public:
 
     // Adds one input copy per source: a merged item gives one per input it holds, a clip
     // one per segment, any other item one of itself. True when the merged item then
-    // holds more than one input.
-    bool setMergedItems(const QList<XqVideoModelItem *> &items);
+    // holds more than one input. The profile index is not used: the merged item keeps no
+    // profile until one is chosen for it.
+    bool setMergedItems(const QList<XqVideoModelItem *> &items,
+                        const QModelIndex &profileIndex = QModelIndex());
     // Adds an output (the output node becomes a row when it then holds two); true.
     bool addOutputItem();
     // The first input with an enabled video stream and its row; null when none.

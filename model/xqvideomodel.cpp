@@ -3,6 +3,8 @@
 #include "xqvideomodel.h"
 
 #include "xqloaderthread.h"
+#include "xqmergeditem.h"
+#include "xqtrimitem.h"
 #include "xqvideomodelitem.h"
 #include "xqvideomodelitemcontainer.h"
 
@@ -59,26 +61,23 @@ QString mainInputPath(CIInput *input)
     return input->GetMainInput()->pathName();
 }
 
-bool hasEnabledVideo(CIInput *input)
-{
-    return input && input->GetFirstEnabledVideoInfo();
-}
-
 bool hasVideoStreams(CIInput *input)
 {
     return input && input->GetVideoStreamCount() > 0;
 }
 
-// The first input of a merged item's children that has an enabled video stream decides
-// whether the merged item is a video; the first child's input stands for the item.
-bool mergedItemHasVideo(XqVideoModelItem *merged)
+// A merged item is a video when one of its inputs has an enabled video stream.
+bool mergedItemHasVideo(XqVideoModelItem *item)
 {
-    for (int i = 0; i < merged->itemCount(); ++i) {
-        XqVideoModelItem *child = merged->item(i);
-        if (child && hasEnabledVideo(child->input()))
-            return true;
-    }
-    return false;
+    auto *merged = qobject_cast<XqMergedItem *>(item);
+    return merged && !merged->isAudioOnly();
+}
+
+// A clip that merges its segments is one job with one output, like a merged item.
+XqTrimItem *mergingClip(XqVideoModelItem *item)
+{
+    auto *clip = qobject_cast<XqTrimItem *>(item);
+    return clip && clip->isMergeSegments() ? clip : nullptr;
 }
 } // namespace
 
@@ -578,11 +577,19 @@ bool XqVideoModel::is3DEditCanPerformed(XqVideoModelItem *item) const
         if (!mergedItemHasVideo(item))
             return false;
         break;
-    case XqVideoModelItem::Type_TrimItem:
-    case XqVideoModelItem::Type_TrimMediaItem:
-        // Clips and their segments answer through the clip classes, which decide by their
-        // merge-segments flag; until those exist no such item can be edited in 3D.
-        return false;
+    case XqVideoModelItem::Type_TrimItem: {
+        XqTrimItem *clip = mergingClip(item);
+        if (!clip || !hasVideoStreams(clip->srcInput()))
+            return false;
+        break;
+    }
+    case XqVideoModelItem::Type_TrimMediaItem: {
+        // A segment of a merging clip is edited through its clip.
+        auto *clip = qobject_cast<XqTrimItem *>(item->parentItem());
+        if (!clip || clip->isMergeSegments() || !hasVideoStreams(item->input()))
+            return false;
+        break;
+    }
     default:
         if (!hasVideoStreams(item->input()))
             return false;
@@ -611,9 +618,15 @@ bool XqVideoModel::isOutputItem(const QModelIndex &index, bool &video, bool &is3
         if (!input)
             return true;
         break;
-    case XqVideoModelItem::Type_TrimItem:
-        // A clip is a video target only while it merges its segments (clip classes).
-        return false;
+    case XqVideoModelItem::Type_TrimItem: {
+        XqTrimItem *clip = mergingClip(item);
+        if (!clip)
+            return false;
+        input = clip->srcInput();
+        if (!hasVideoStreams(input))
+            return true;
+        break;
+    }
     default:
         input = item->input();
         if (!hasVideoStreams(input))
@@ -629,9 +642,15 @@ void XqVideoModel::getInputItemType(XqVideoModelItem *item, bool &video, bool &i
 {
     video = false;
     is3D = false;
-    // A clip is looked at through its first segment, which the clip classes provide.
-    if (!item || item->itemType() == XqVideoModelItem::Type_TrimItem)
+    if (!item)
         return;
+    // A clip is looked at through its first segment.
+    if (item->itemType() == XqVideoModelItem::Type_TrimItem) {
+        auto *clip = qobject_cast<XqTrimItem *>(item);
+        item = clip ? clip->item(0) : nullptr;
+        if (!item)
+            return;
+    }
     CIInput *input = item->input();
     if (!input)
         return;
@@ -655,6 +674,10 @@ bool XqVideoModel::isDVDRow(XqVideoModelItem *row) const
                 return true;
         }
         return false;
+    case XqVideoModelItem::Type_TrimItem: {
+        auto *clip = qobject_cast<XqTrimItem *>(row);
+        return clip && isDVDInputPath(mainInputPath(clip->srcInput()));
+    }
     default:
         return false;
     }
@@ -673,6 +696,10 @@ bool XqVideoModel::isBDRow(XqVideoModelItem *row) const
                 return true;
         }
         return false;
+    case XqVideoModelItem::Type_TrimItem: {
+        auto *clip = qobject_cast<XqTrimItem *>(row);
+        return clip && isBDInputPath(mainInputPath(clip->srcInput()));
+    }
     default:
         return false;
     }

@@ -2,9 +2,11 @@
 // and output record, and a container whose type and child reports can be observed.
 #pragma once
 
+#include "xqcrophelper.h"
 #include "xqvideomodel.h"
 #include "xqvideomodelitem.h"
 #include "xqvideomodelitemcontainer.h"
+#include "xqwatermarkhelper.h"
 
 #include <ciinput.h>
 #include <ciinputfile.h>
@@ -67,6 +69,9 @@ public:
         return key == QLatin1String("File Name") ? Qt::ItemIsUserCheckable : Qt::NoItemFlags;
     }
     CIInput *input() override { return m_input.get(); }
+    // A source with an input also has edit settings, so merged items and clips can copy it.
+    XqCropHelper *xqCropHelper() override { return m_input ? &m_crop : nullptr; }
+    XqWatermarkHelper *xqWatermarkHelper() override { return m_input ? &m_mark : nullptr; }
     COOutput *output(int n, bool) override { return n == 0 && hasOutput ? &outputRecord : nullptr; }
     bool checkOutputFileNameUsablity(XqVideoModelItem *asking, const QString &name) const override
     {
@@ -89,6 +94,8 @@ public:
 private:
     ItemType m_type;
     std::unique_ptr<CIInput> m_input;
+    XqCropHelper m_crop;
+    XqWatermarkHelper m_mark;
 };
 
 class TestContainer : public XqVideoModelItemContainer

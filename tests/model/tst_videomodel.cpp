@@ -4,6 +4,9 @@
 #include "testitems.h"
 
 #include "specialskinwidget.h"
+#include "xqmergeditem.h"
+#include "xqtrimitem.h"
+#include "xqtrimmediaitem.h"
 
 #include <bqresourcemgr.h>
 #include <xqloaderthread.h>
@@ -111,6 +114,7 @@ private slots:
     void uncheckAllOnEmptyList();
     void notifications();
     void capabilityQueries();
+    void mergedAndClipQueries();
     void isOutputItem();
     void discQueries();
     void wiringStoresAndConnects();
@@ -762,16 +766,80 @@ void TestVideoModel::capabilityQueries()
     inputNode.hasOutput = true;
     QVERIFY(!model.is3DEditCanPerformed(&inputNode));
 
-    TestContainer merged(&model, "merged", XqVideoModelItem::Type_MergedItem);
-    merged.hasOutput = true;
-    auto *part = new TestItem(&model, "part", XqVideoModelItem::Type_MediaInput);
-    part->setInput(makeInput("ufile:/m/p.mp3", 0, 1));
-    merged.appendItem(part);
-    QVERIFY(!model.is3DEditCanPerformed(&merged));
+    // A node that only claims to be a merged item is not one.
+    TestContainer fakeMerged(&model, "merged", XqVideoModelItem::Type_MergedItem);
+    fakeMerged.hasOutput = true;
     auto *videoPart = new TestItem(&model, "vpart", XqVideoModelItem::Type_MediaInput);
     videoPart->setInput(makeInput("ufile:/m/p.mp4"));
-    merged.appendItem(videoPart);
-    QVERIFY(model.is3DEditCanPerformed(&merged));
+    fakeMerged.appendItem(videoPart);
+    QVERIFY(!model.is3DEditCanPerformed(&fakeMerged));
+}
+
+void TestVideoModel::mergedAndClipQueries()
+{
+    XqVideoModel model;
+    model.setShownColumns(kNameOnly);
+    auto *root = rootOf(model);
+    TestItem video(&model, "video.mp4");
+    video.setInput(makeInput("ufile:/m/video.mp4", 1, 1, AVFileMedia_3D));
+    TestItem audio(&model, "audio.mp3");
+    audio.setInput(makeInput("ufile:/m/audio.mp3", 0, 1));
+    TestItem dvdTitle(&model, "title", XqVideoModelItem::Type_MediaItem);
+    dvdTitle.setInput(makeInput("udvd:/dev/sr0?title=1"));
+
+    auto *audioMerge = new XqMergedItem(&model);
+    QVERIFY(audioMerge->setMergedItems({&audio, &audio}));
+    auto *videoMerge = new XqMergedItem(&model);
+    QVERIFY(videoMerge->setMergedItems({&audio, &video}));
+    auto clipOf = [&model](XqVideoModelItem *source, bool merge) {
+        auto *clip = new XqTrimItem(&model);
+        if (!clip->initFromSource(source, merge, QModelIndex()))
+            qFatal("clip set-up failed");
+        for (int i = 0; i < 2; ++i) {
+            auto *segment = new XqTrimMediaItem(&model, clip);
+            segment->setParentItem(clip);
+            segment->initFromSource(source, i, i + 1, QModelIndex());
+            clip->appendItem(segment);
+        }
+        return clip;
+    };
+    XqTrimItem *mergingClip = clipOf(&video, true);
+    XqTrimItem *plainClip = clipOf(&video, false);
+    XqTrimItem *dvdClip = clipOf(&dvdTitle, false);
+    root->insertChildItems({audioMerge, videoMerge, mergingClip, plainClip, dvdClip}, -1);
+
+    bool isVideo = true, is3D = true;
+    QVERIFY(model.isOutputItem(model.itemIndex(audioMerge, 0), isVideo, is3D));
+    QVERIFY(!isVideo && !is3D);
+    QVERIFY(model.isOutputItem(model.itemIndex(videoMerge, 0), isVideo, is3D));
+    QVERIFY(isVideo);
+    QVERIFY(model.isOutputItem(model.itemIndex(mergingClip, 0), isVideo, is3D));
+    QVERIFY(isVideo);
+    // A clip that does not merge has no output of its own: flags untouched.
+    isVideo = is3D = true;
+    QVERIFY(!model.isOutputItem(model.itemIndex(plainClip, 0), isVideo, is3D));
+    QVERIFY(isVideo && is3D);
+
+    QVERIFY(!model.is3DEditCanPerformed(audioMerge));
+    QVERIFY(model.is3DEditCanPerformed(videoMerge));
+    QVERIFY(model.is3DEditCanPerformed(mergingClip));
+    QVERIFY(!model.is3DEditCanPerformed(plainClip));
+    // Segments are edited on their own only when their clip does not merge them.
+    QVERIFY(!model.is3DEditCanPerformed(mergingClip->item(0)));
+    QVERIFY(model.is3DEditCanPerformed(plainClip->item(0)));
+
+    // A clip shows the source of its first segment.
+    model.getInputItemType(plainClip, isVideo, is3D);
+    QVERIFY(isVideo && is3D);
+    XqTrimItem emptyClip(&model);
+    model.getInputItemType(&emptyClip, isVideo, is3D);
+    QVERIFY(!isVideo && !is3D);
+
+    QVERIFY(model.hasDVDItem());
+    QVERIFY(model.haveDVDItemtoConvert());
+    dvdClip->setCheckState(Qt::Unchecked);
+    QVERIFY(!model.haveDVDItemtoConvert());
+    QVERIFY(!model.hasBDItem());
 }
 
 void TestVideoModel::isOutputItem()

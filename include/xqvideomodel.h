@@ -21,6 +21,7 @@
 #include <QModelIndex>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -32,6 +33,12 @@ class XqFileInputFilter;
 class XqLoaderThread;
 class CIInputFile;
 class QWidget;
+// File loading (xqvideomodel_loading.cpp).
+class XqAddFileProcessingDlg;
+class XqCUEItem;
+class XqCUEMediaItem;
+class XqLoadFilesThread;
+class XqVideoItem;
 
 class XqVideoModel : public QAbstractItemModel
 {
@@ -255,4 +262,69 @@ private:
         QString comparable;
     };
     mutable QHash<const CIInputFile *, SourcePath> m_sourcePathCache;
+    // ---- File loading: add runs through the loader thread, and the synchronous paths
+    // for derived models (xqvideomodel_loading.cpp). --------------------------------
+public:
+    // Each stores the request and starts the run from the model's event loop 1 ms later;
+    // they return true at once. Every profile index gives its own row per file.
+    bool appendFile(const QString &path, bool requireAudio, const QModelIndex &profileIndex,
+                    QWidget *parent);
+    bool appendFiles(const QStringList &paths, bool requireAudio, const QModelIndex &profileIndex,
+                     QWidget *parent);
+    bool loadFolder(const QString &folder, bool requireAudio, const QModelIndex &profileIndex,
+                    QWidget *parent);
+    bool appendFilesWithProfiles(const QStringList &paths, bool requireAudio,
+                                 const QList<QModelIndex> &profileIndexes,
+                                 bool outputNameWithProfileName, bool splitVariants,
+                                 QWidget *parent, bool singleFileTitle);
+    // The progress dialog of the run in progress, null between runs.
+    XqAddFileProcessingDlg *addFileProcessingDialog() const { return m_processingDialog; }
+
+public Q_SLOTS:
+    void appendFilesImpl();
+    void onLoadSingleFileStarted(QString strFilePath);
+    void onGotSingleFileInfo(QString strFilePath, bool bLoadResult, QString strError,
+                             XqVideoItem *pVideoItem);
+    void onLoadedCUEFile(XqCUEItem *pCUEItem, XqCUEMediaItem *pMediaFile, QString strFilePath,
+                         bool bfirst);
+    void onLoadFileThreadFinished();
+    void onUserCancelAddFileProcess();
+
+protected:
+    bool scanSubDirFolder(XqAddFileProcessingDlg *dialog, const QString &folder, bool requireAudio,
+                          int &count);
+    bool loadSingleVideoFile(XqAddFileProcessingDlg *dialog, const QString &path, QString &error,
+                             bool requireAudio);
+    bool loadSubDirFiles(XqAddFileProcessingDlg *dialog, const QString &folder, bool requireAudio,
+                         int &loaded, int &failed, QStringList &failedPaths,
+                         QStringList &failedReasons);
+
+private:
+    void startNextAddRequest();
+
+    // Requests wait here until the run before them has ended.
+    struct AddRequest
+    {
+        QStringList paths;
+        bool requireAudio = false;
+        QList<QModelIndex> profileIndexes;
+        QPointer<QWidget> parent;
+        bool singleFileTitle = false;
+        bool outputNameWithProfileName = false;
+        bool splitVariants = false;
+    };
+    QList<AddRequest> m_pendingAddRequests;
+    QStringList m_addPaths;
+    bool m_requireAudio = false;
+    QList<QModelIndex> m_addProfileIndexes;
+    QPointer<QWidget> m_addParent;
+    bool m_addSingleFileTitle = false;
+    int m_loadedCount = 0;
+    int m_failedCount = 0;
+    QStringList m_failedPaths;
+    QStringList m_failedReasons;
+    XqAddFileProcessingDlg *m_processingDialog = nullptr;
+    QPointer<XqLoadFilesThread> m_loaderThread;
+    bool m_splitVariants = false;
+    // ---- end of file loading -------------------------------------------------------
 };

@@ -1,0 +1,665 @@
+#include "xqloadfilesthread.h"
+
+#include "xqcueitem.h"
+#include "xqcuemediaitem.h"
+#include "xqvideoitem.h"
+#include "xqvideomodel.h"
+
+#include <MediaEngine>
+#include <XqProfile>
+#include <bqproductinfo.h>
+#include <qxqcueinfowrapper.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMetaType>
+#include <QMutex>
+#include <QThreadPool>
+#include <QWaitCondition>
+#include <deque>
+
+namespace {
+std::atomic<int> lookAheadWorkerCount {2};
+
+bool switchOn(const char *key)
+{
+    return BqProductInfo::isSwitchText(
+        BqProductInfo::instance()->extendParam(QLatin1String(key), QString()));
+}
+} // namespace
+
+// ---- look-ahead --------------------------------------------------------------------
+
+// The outcome of probing one file: checkFileInfo's answer with its record and picture.
+struct XqLoadFilesThread::Probe
+{
+    bool ok = false;
+    QString error;
+    AVFileMediaInfo info;
+    QImage picture;
+    bool hasPicture = false;
+};
+
+// Probes planned files on a small pool of worker threads, a bounded number ahead of the
+// walk. The walk takes the results in the order it planned them; a file it asks for
+// that is not at the head of the plan is probed by the walk itself.
+class XqLoadFilesThread::LookAhead
+{
+public:
+    LookAhead(const XqLoadFilesThread *loader, bool requireAudio, int workers)
+        : m_loader(loader)
+        , m_requireAudio(requireAudio)
+        , m_window(workers * 3)
+    {
+        m_pool.setMaxThreadCount(workers);
+    }
+
+    ~LookAhead()
+    {
+        m_pool.clear();
+        m_pool.waitForDone();
+    }
+
+    void plan(const QStringList &files)
+    {
+        for (const QString &file : files)
+            m_planned.push_back(std::make_shared<Job>(file));
+        fill();
+    }
+
+    // True with the result when path is next in the plan.
+    bool take(const QString &path, Probe &result)
+    {
+        // Entries the walk passed by without asking (it was stopped, or the file changed
+        // kind in between) are dropped; an unplanned path leaves the plan as it is.
+        // The walk asks for planned files in plan order, so a planned file is at the
+        // head; only the few entries skipped since are looked past.
+        auto match = m_planned.begin();
+        int looked = 0;
+        while (match != m_planned.end() && (*match)->path != path && ++looked < 8)
+            ++match;
+        if (match == m_planned.end() || (*match)->path != path)
+            return false;
+        for (auto it = m_planned.begin(); it != match; ++it)
+            abandon(*it);
+        m_planned.erase(m_planned.begin(), match);
+
+        std::shared_ptr<Job> job = m_planned.front();
+        m_planned.pop_front();
+        if (!job->queued) {
+            // Not handed to a worker yet: probing it here is as quick as waiting.
+            result.ok = m_loader->checkFileInfo(path, result.error, m_requireAudio, &result.info,
+                                                result.picture, result.hasPicture);
+        } else {
+            --m_inFlight;
+            QMutexLocker lock(&job->mutex);
+            while (!job->done)
+                job->finished.wait(&job->mutex);
+            result = std::move(job->result);
+        }
+        fill();
+        return true;
+    }
+
+private:
+    struct Job
+    {
+        explicit Job(const QString &file)
+            : path(file)
+        { }
+        const QString path;
+        bool queued = false; // handed to the pool (walk thread only)
+        std::atomic<bool> skip {false};
+        QMutex mutex;
+        QWaitCondition finished;
+        bool done = false;
+        Probe result;
+    };
+
+    void abandon(const std::shared_ptr<Job> &job)
+    {
+        job->skip.store(true);
+        if (job->queued)
+            --m_inFlight;
+    }
+
+    // The queued jobs are always the first m_inFlight entries of the plan.
+    void fill()
+    {
+        for (size_t i = size_t(m_inFlight); i < m_planned.size() && m_inFlight < m_window; ++i) {
+            std::shared_ptr<Job> job = m_planned[i];
+            job->queued = true;
+            ++m_inFlight;
+            const XqLoadFilesThread *loader = m_loader;
+            const bool requireAudio = m_requireAudio;
+            m_pool.start([job, loader, requireAudio]() {
+                Probe probe;
+                if (!job->skip.load())
+                    probe.ok = loader->checkFileInfo(job->path, probe.error, requireAudio,
+                                                     &probe.info, probe.picture, probe.hasPicture);
+                QMutexLocker lock(&job->mutex);
+                job->result = std::move(probe);
+                job->done = true;
+                job->finished.wakeAll();
+            });
+        }
+    }
+
+    const XqLoadFilesThread *m_loader;
+    const bool m_requireAudio;
+    const int m_window;
+    int m_inFlight = 0;
+    std::deque<std::shared_ptr<Job>> m_planned;
+    QThreadPool m_pool;
+};
+
+// ---- set-up ------------------------------------------------------------------------
+
+XqLoadFilesThread::XqLoadFilesThread(QObject *parent)
+    : XqLoaderThread(parent)
+{
+    registerMetaTypes();
+}
+
+XqLoadFilesThread::~XqLoadFilesThread()
+{
+    // The look-ahead lives only inside run(); nothing is left here once run() returned.
+}
+
+void XqLoadFilesThread::registerMetaTypes()
+{
+    qRegisterMetaType<XqVideoItem *>("XqVideoItem*");
+    qRegisterMetaType<XqCUEItem *>("XqCUEItem*");
+    qRegisterMetaType<XqCUEMediaItem *>("XqCUEMediaItem*");
+}
+
+void XqLoadFilesThread::setLoadParam(QStringList newPaths, bool newRequireAudio,
+                                     const QSize &newThumbnailSize, XqFileInputFilter *newFilter,
+                                     XqVideoModel *newModel,
+                                     const QList<QModelIndex> &newProfileIndexes,
+                                     bool newSplitVariants)
+{
+    paths = newPaths;
+    requireAudio = newRequireAudio;
+    thumbnailSize = newThumbnailSize;
+    filter = newFilter;
+    model = newModel;
+    profileIndexes = newProfileIndexes;
+    splitVariants = newSplitVariants;
+    m_modelThread = model ? model->thread() : nullptr;
+}
+
+void XqLoadFilesThread::setUserCanceled()
+{
+    canceled.store(true);
+}
+
+void XqLoadFilesThread::setLookAheadWorkers(int workers)
+{
+    lookAheadWorkerCount.store(qBound(0, workers, 16));
+}
+
+int XqLoadFilesThread::lookAheadWorkers()
+{
+    return lookAheadWorkerCount.load();
+}
+
+bool XqLoadFilesThread::isStopping() const
+{
+    return canceled.load() || isCancelRequested();
+}
+
+bool XqLoadFilesThread::isCUEFile(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0;
+}
+
+bool XqLoadFilesThread::isMXFFile(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("mxf"), Qt::CaseInsensitive) == 0;
+}
+
+bool XqLoadFilesThread::isCUEFileSupported()
+{
+    return !switchOn("isCUEFileUnsupported");
+}
+
+bool XqLoadFilesThread::mustHaveVideoStream()
+{
+    return switchOn("isMustHaveVideoStream");
+}
+
+bool XqLoadFilesThread::isAppleName(const QString &path)
+{
+    return path.startsWith(QLatin1String("apple:"), Qt::CaseInsensitive);
+}
+
+QFileInfoList XqLoadFilesThread::folderEntries(const QString &folder)
+{
+    const QDir dir(folder);
+    QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
+                                              QDir::Name | QDir::IgnoreCase | QDir::DirsLast);
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [](const QFileInfo &entry) { return entry.isSymLink() && entry.isDir(); }),
+        entries.end());
+    return entries;
+}
+
+QString XqLoadFilesThread::filterExtension(const QString &path)
+{
+    if (isAppleName(path)) {
+        const int dot = path.lastIndexOf(QLatin1Char('.'));
+        return dot < 0 ? path : path.mid(dot + 1);
+    }
+    return QFileInfo(path).suffix();
+}
+
+// ---- the walk ----------------------------------------------------------------------
+
+void XqLoadFilesThread::run()
+{
+    const int workers = lookAheadWorkerCount.load();
+    if (workers > 0)
+        m_lookAhead = std::make_unique<LookAhead>(this, requireAudio, workers);
+    loadPaths(paths);
+    m_lookAhead.reset();
+}
+
+void XqLoadFilesThread::loadPaths(QStringList entries)
+{
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString &entry = entries.at(i);
+        const QFileInfo info(entry);
+        if (info.isDir()) {
+            loadDirFiles(entry, requireAudio);
+        } else if (info.isFile() || isAppleName(entry)) {
+            // A run of plain files among the entries is probed ahead as one plan; it
+            // starts at the first file after a folder.
+            if (m_lookAhead && (i == 0 || QFileInfo(entries.at(i - 1)).isDir())) {
+                QStringList run;
+                for (int j = i; j < entries.size(); ++j) {
+                    const QFileInfo next(entries.at(j));
+                    if (next.isDir())
+                        break;
+                    if (isLookAheadCandidate(next))
+                        run << entries.at(j);
+                }
+                planLookAhead(run);
+            }
+            loadSingleFile(entry, requireAudio);
+        }
+        if (isStopping())
+            break;
+    }
+}
+
+bool XqLoadFilesThread::loadDirFiles(const QString &folder, bool requireAudioStream)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    const QFileInfoList entries = folderEntries(folder);
+    if (m_lookAhead) {
+        QStringList files;
+        for (const QFileInfo &entry : entries) {
+            if (!entry.isDir() && isLookAheadCandidate(entry))
+                files << entry.absoluteFilePath();
+        }
+        planLookAhead(files);
+    }
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir()) {
+            if (!loadDirFiles(entry.absoluteFilePath(), requireAudioStream))
+                return false;
+        } else {
+            loadSingleFile(entry.absoluteFilePath(), requireAudioStream);
+        }
+        if (isStopping())
+            return false;
+    }
+    return true;
+}
+
+bool XqLoadFilesThread::isLookAheadCandidate(const QFileInfo &entry) const
+{
+    if (!entry.isFile() || isCUEFile(entry.filePath()))
+        return false;
+    return !filter || filter->isInputFileExtSupported(entry.suffix());
+}
+
+void XqLoadFilesThread::planLookAhead(const QStringList &files)
+{
+    if (m_lookAhead && !files.isEmpty())
+        m_lookAhead->plan(files);
+}
+
+void XqLoadFilesThread::probe(const QString &path, bool requireAudioStream, Probe &result)
+{
+    if (m_lookAhead && requireAudioStream == requireAudio && m_lookAhead->take(path, result))
+        return;
+    result.ok = checkFileInfo(path, result.error, requireAudioStream, &result.info, result.picture,
+                              result.hasPicture);
+}
+
+void XqLoadFilesThread::loadSingleFile(const QString &path, bool requireAudioStream)
+{
+    if (isCancelRequested())
+        return;
+    emit startLoadSingleFile(path);
+
+    if (filter && !filter->isInputFileExtSupported(filterExtension(path))) {
+        handOver(path, false, tr("Unsupported file formats."), nullptr);
+        return;
+    }
+
+    if (isCUEFile(path)) {
+        if (!isCUEFileSupported()) {
+            handOver(path, false, tr("Unsupported file formats."), nullptr);
+            return;
+        }
+        for (const QModelIndex &index : std::as_const(profileIndexes)) {
+            QString error;
+            XqCUEItem *sheet = nullptr;
+            if (!loadCUEFile(path, error, requireAudioStream, index, &sheet)) {
+                if (!isCancelRequested())
+                    handOver(path, false, error, nullptr);
+                return;
+            }
+            if (isCancelRequested())
+                return;
+        }
+        return;
+    }
+
+    Probe result;
+    probe(path, requireAudioStream, result);
+    QString error = result.error;
+    bool accepted = result.ok;
+    if (accepted && mustHaveVideoStream() && result.info.videoCount <= 0) {
+        accepted = false;
+        error = tr("Unsupported file formats.");
+    }
+    if (result.info.flags & AVFileMedia_DRM) {
+        accepted = false;
+        error = tr("DRM protected.");
+    }
+    if (!accepted) {
+        handOver(path, false, error, nullptr);
+        return;
+    }
+
+    QString companionError;
+    const QList<CIInputFile *> companions
+        = gatherCompanions(path, requireAudioStream, companionError);
+    makeRows(path, result, companions, companionError);
+    // Records that no row took are freed; those held by rows stay with them.
+    for (CIInputFile *companion : companions) {
+        CIInputFile *record = companion;
+        destroyInputFile(&record);
+    }
+}
+
+bool XqLoadFilesThread::checkFileInfo(const QString &path, QString &error, bool requireAudioStream,
+                                      AVFileMediaInfo *info, QImage &thumbnail,
+                                      bool &hasThumbnail) const
+{
+    error.clear();
+    if (!QFile::exists(path) && !isAppleName(path)) {
+        error = tr("File doesn't exist.");
+        return false;
+    }
+    if (!QXQPreviewWrapper::GetFileInfoAndThumbnail(path, info, thumbnailSize, thumbnail,
+                                                    hasThumbnail)) {
+        error = tr("Failed to load file.");
+        return false;
+    }
+    if (info->videoCount <= 0 && info->audioCount <= 0) {
+        error = tr("No video and audio found.");
+        return false;
+    }
+    if (requireAudioStream && info->audioCount <= 0) {
+        error = tr("No audio found.");
+        return false;
+    }
+    if (info->videoCount > 0
+        && (info->videoStreams[0].width < 16 || info->videoStreams[0].height < 16)) {
+        error = tr("Video width or height is less than 16.");
+        return false;
+    }
+    return true;
+}
+
+// ---- companions and rows -----------------------------------------------------------
+
+QList<CIInputFile *> XqLoadFilesThread::gatherCompanions(const QString &path,
+                                                         bool requireAudioStream,
+                                                         QString &error) const
+{
+    QList<CIInputFile *> companions;
+    if (!isMXFFile(path))
+        return companions;
+    const QFileInfo file(path);
+    const QString fileName = file.fileName();
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString baseName = dot < 0 ? fileName : fileName.left(dot);
+
+    QString folder = file.path();
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int slash = folder.lastIndexOf(QLatin1Char('/'));
+    const QString ownName = slash < 0 ? folder : folder.mid(slash);
+    if (!ownName.contains(QLatin1String("VIDEO")))
+        return companions;
+
+    const QString audioFolder = file.path() + QLatin1String("/../AUDIO");
+    if (!QFileInfo(audioFolder).isDir())
+        return companions;
+    const QFileInfoList entries
+        = QDir(audioFolder)
+              .entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Type);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.fileName().contains(baseName))
+            continue;
+        AVFileMediaInfo info;
+        QImage picture;
+        bool hasPicture = false;
+        QString entryError;
+        if (!checkFileInfo(entry.absoluteFilePath(), entryError, requireAudioStream, &info, picture,
+                           hasPicture)) {
+            error = entryError;
+            continue;
+        }
+        CIInputFile *companion = createInputFile(CIFileType_Companion);
+        // A name that does not fit the record is left out rather than cut into another
+        // path.
+        if (!companion->setPath(entry.absoluteFilePath())) {
+            destroyInputFile(&companion);
+            continue;
+        }
+        companion->mediaInfo = info;
+        companions << companion;
+    }
+    return companions;
+}
+
+void XqLoadFilesThread::makeRows(const QString &path, const Probe &probe,
+                                 const QList<CIInputFile *> &companions, const QString &error)
+{
+    for (const QModelIndex &index : std::as_const(profileIndexes)) {
+        if (isCancelRequested())
+            return;
+        XqProfileItem *profile = nullptr;
+        if (splitVariants && model && model->profileModel())
+            profile = model->profileModel()->profileByModelIndex(index);
+        if (!profile) {
+            makeRow(path, index, probe, companions, error);
+            continue;
+        }
+        // The codec pair of each row is written into the shared profile only while that
+        // row takes its output settings from it, and the profile's own codecs are put
+        // back right after, so later adds and other users see the profile unchanged.
+        const QString videoCodec = profile->videoCodecName();
+        const QString audioCodec = profile->audioCodecName();
+        const QStringList videoVariants
+            = XqProfileItem::codecVariantNames(profile->videoCodecVariants());
+        const QStringList audioVariants
+            = XqProfileItem::codecVariantNames(profile->audioCodecVariants());
+        for (const QString &video : videoVariants) {
+            for (const QString &audio : audioVariants) {
+                if (isCancelRequested())
+                    return;
+                XqVideoItem *row = new XqVideoItem(model, nullptr);
+                row->setOutputNameWithProfileName(model->outputNameWithProfileName());
+                profile->setVideoCodecName(video);
+                profile->setAudioCodecName(audio);
+                const bool set
+                    = row->setLoadedFile(path, index, probe.info, probe.picture, probe.hasPicture);
+                profile->setVideoCodecName(videoCodec);
+                profile->setAudioCodecName(audioCodec);
+                if (!set) {
+                    delete row;
+                    continue;
+                }
+                for (CIInputFile *companion : companions)
+                    row->input()->AddFile(companion, false);
+                handOver(path, true, error, row);
+            }
+        }
+    }
+}
+
+bool XqLoadFilesThread::makeRow(const QString &path, const QModelIndex &index, const Probe &probe,
+                                const QList<CIInputFile *> &companions, const QString &error)
+{
+    XqVideoItem *row = new XqVideoItem(model, nullptr);
+    row->setOutputNameWithProfileName(model && model->outputNameWithProfileName());
+    if (!row->setLoadedFile(path, index, probe.info, probe.picture, probe.hasPicture)) {
+        delete row;
+        return false;
+    }
+    for (CIInputFile *companion : companions)
+        row->input()->AddFile(companion, false);
+    return handOver(path, true, error, row);
+}
+
+bool XqLoadFilesThread::handOver(const QString &path, bool ok, const QString &error,
+                                 XqVideoItem *row)
+{
+    // Once the model is going away nothing more is handed over; the row never left
+    // this thread, so it is deleted here.
+    if (isCancelRequested()) {
+        delete row;
+        return false;
+    }
+    if (row && m_modelThread)
+        row->moveToThread(m_modelThread);
+    emit loadFileResult(path, ok, error, row);
+    return true;
+}
+
+// ---- CUE sheets --------------------------------------------------------------------
+
+bool XqLoadFilesThread::loadCUEFile(const QString &cuePath, QString &error, bool requireAudioStream,
+                                    const QModelIndex &profileIndex, XqCUEItem **sheetItem)
+{
+    const QFileInfo sheetInfo(cuePath);
+    const QDir sheetFolder = sheetInfo.absoluteDir();
+    auto reader = std::make_unique<QXQCUEInfoWrapper>(cuePath, nullptr);
+
+    // The sheet node stays on this thread until its first track goes out, so that a
+    // sheet without tracks is deleted by the thread that owns it.
+    XqCUEItem *sheet = new XqCUEItem(model, nullptr);
+    sheet->setName(sheetInfo.fileName());
+    if (sheetItem)
+        *sheetItem = sheet;
+
+    QString rememberedFile;
+    AVFileMediaInfo rememberedInfo;
+    QImage rememberedPicture;
+    bool rememberedHasPicture = false;
+    int delivered = 0;
+
+    const int trackCount = reader->getTrackNumber();
+    for (int i = 0; i < trackCount; ++i) {
+        if (isCancelRequested())
+            break;
+        QString trackFile = reader->getTrackFileName(i);
+        if (QFileInfo(trackFile).isRelative())
+            trackFile = sheetFolder.filePath(trackFile);
+        if (!QFileInfo::exists(trackFile)) {
+            const QStringList extensions = {QFileInfo(trackFile).suffix(), QStringLiteral("wav"),
+                                            QStringLiteral("ape"), QStringLiteral("flac")};
+            QString found;
+            for (const QString &extension : extensions) {
+                const QString candidate = sheetFolder.filePath(sheetInfo.completeBaseName()
+                                                               + QLatin1Char('.') + extension);
+                if (QFileInfo::exists(candidate)) {
+                    found = candidate;
+                    break;
+                }
+            }
+            if (found.isEmpty())
+                continue;
+            trackFile = found;
+        }
+
+        if (trackFile != rememberedFile) {
+            AVFileMediaInfo info;
+            QImage picture;
+            bool hasPicture = false;
+            QString trackError;
+            if (!checkFileInfo(trackFile, trackError, requireAudioStream, &info, picture,
+                               hasPicture)
+                || (info.flags & AVFileMedia_DRM)) {
+                rememberedFile.clear();
+                continue;
+            }
+            rememberedFile = trackFile;
+            rememberedInfo = info;
+            rememberedPicture = picture;
+            rememberedHasPicture = hasPicture;
+        }
+
+        // A track lasts to the next track of the same file; the last track of a file
+        // lasts to the end of the file as probed.
+        const double length = reader->isLastTrackOfFile(i)
+            ? rememberedInfo.duration - reader->getTrackLastLength(i)
+            : double(reader->getTrackLength(i));
+        AVFileMediaInfo trackInfo = rememberedInfo;
+        trackInfo.duration = qMax(0.0, length);
+
+        XqCUEMediaItem *track = new XqCUEMediaItem(model, nullptr);
+        if (!track->initMediaData(reader->getTitlePerformer(i, 0), trackFile, profileIndex,
+                                  &trackInfo, rememberedPicture, rememberedHasPicture)) {
+            delete track;
+            continue;
+        }
+        if (CIInput *input = track->input()) {
+            if (CIInputFile *main = input->GetMainInput())
+                main->startOffset = double(reader->getTrackStart(i));
+        }
+
+        if (isCancelRequested()) {
+            delete track;
+            break;
+        }
+        const bool first = delivered == 0;
+        if (first && m_modelThread)
+            sheet->moveToThread(m_modelThread);
+        if (m_modelThread)
+            track->moveToThread(m_modelThread);
+        emit loadedCUEMediaFile(sheet, track, cuePath, first);
+        ++delivered;
+    }
+    reader.reset();
+
+    if (delivered == 0) {
+        delete sheet;
+        if (sheetItem)
+            *sheetItem = nullptr;
+        error = tr("No cue item added.");
+        return false;
+    }
+    return true;
+}

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void resultExport_data();
     void resultExport();
     void exportCanceledOrUnwritable();
+    void languageChangeKeepsTexts();
 };
 
 void TstLoadDialogs::processingForm()
@@ -256,6 +257,29 @@ void TstLoadDialogs::exportCanceledOrUnwritable()
     XqAddFileResultDlg::setSaveFileHook(nullptr);
     QCOMPARE(asked, 2);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TstLoadDialogs::languageChangeKeepsTexts()
+{
+    XqAddFileResultDlg result;
+    result.setInfoText(QStringLiteral("Failed: 2"));
+    result.setFailedFiles({QStringLiteral("/a"), QStringLiteral("/b")},
+                          {QStringLiteral("x"), QStringLiteral("y")});
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&result, &change);
+    QCOMPARE(result.infoText(), QStringLiteral("Failed: 2"));
+    auto *table = result.findChild<QTableWidget *>(QStringLiteral("tblFailedFiles"));
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("File Name"));
+    QCOMPARE(table->rowCount(), 2);
+
+    XqAddFileProcessingDlg processing;
+    processing.resize(2000, 200);
+    processing.setProcessingFilePath(QStringLiteral("/m/a.mp4"));
+    processing.setProcessResult(QStringLiteral("Succeeded"));
+    QCoreApplication::sendEvent(&processing, &change);
+    QCOMPARE(processing.processingText(), QStringLiteral("Processing:/m/a.mp4"));
+    QCOMPARE(processing.processResultText(), QStringLiteral("Result:Succeeded"));
+    QCOMPARE(processing.windowTitle(), QStringLiteral("Add File(s)"));
 }
 
 QTEST_MAIN(TstLoadDialogs)

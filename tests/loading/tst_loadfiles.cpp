@@ -5,6 +5,7 @@
 #include "xqcueitem.h"
 #include "xqcuemediaitem.h"
 #include "xqloadfilesthread.h"
+#include "xqmediaoutputitem.h"
 #include "xqvideoitem.h"
 #include "xqvideomodel.h"
 #include "xqvideomodelitemcontainer.h"
@@ -126,6 +127,7 @@ private Q_SLOTS:
     void appleNames();
     void requestsMadeDuringARun();
     void twoProfilesForOneFile();
+    void outputNameWithProfileName();
     void progressFloorInRun();
     void exportFromRun();
     void percentTextInNames();
@@ -147,6 +149,7 @@ private Q_SLOTS:
     void syncPaths();
     void itemsMovedBeforeHandOver();
     void abandonedHandOver();
+    void modelDestroyedDuringHandOver();
 };
 
 void TstLoadFiles::initTestCase()
@@ -455,6 +458,39 @@ void TstLoadFiles::twoProfilesForOneFile()
     QCOMPARE(record.maximum, 1);
     QCOMPARE(record.progressValues, QList<int>({1}));
     QCOMPARE(record.events, QStringList({"appended"}));
+}
+
+void TstLoadFiles::outputNameWithProfileName()
+{
+    XqVideoModel model;
+    wire(model);
+    RunRecord record;
+    runAdd(
+        model,
+        [&] {
+            model.appendFilesWithProfiles({m_video}, false, {profile(0)}, true, false, nullptr,
+                                          false);
+        },
+        record);
+    QCOMPARE(model.rowCount(), 1);
+    const XqProfileItem *used = m_profiles->profileByModelIndex(profile(0));
+    const XqProfileModelItem *node = m_profiles->modelItemByModelIndexID(profile(0).internalId());
+    QVERIFY(used && node);
+    auto *video = static_cast<XqVideoItem *>(row(model, 0));
+    QCOMPARE(
+        video->firstOutputItem()->baseName(),
+        XqMediaOutputItem::cleanName(QStringLiteral("%1-%2(%3-%4)")
+                                         .arg(QFileInfo(m_video).completeBaseName(), node->name(),
+                                              used->videoCodecName(), used->audioCodecName())));
+    // The flag belongs to that request only.
+    QVERIFY(!model.outputNameWithProfileName());
+    RunRecord plain;
+    runAdd(
+        model, [&] { model.appendFiles({m_video}, false, profile(0), nullptr); }, plain);
+    QCOMPARE(static_cast<XqVideoItem *>(row(model, 1))->firstOutputItem()->baseName().left(5),
+             QFileInfo(m_video).completeBaseName().left(5));
+    QVERIFY(
+        !static_cast<XqVideoItem *>(row(model, 1))->firstOutputItem()->baseName().contains('('));
 }
 
 void TstLoadFiles::progressFloorInRun()
@@ -1115,6 +1151,33 @@ void TstLoadFiles::abandonedHandOver()
     QCOMPARE(emitted.loadRelaxed(), 1);
     QVERIFY(received.isEmpty());
     delete loader;
+}
+
+void TstLoadFiles::modelDestroyedDuringHandOver()
+{
+    // The progress dialog is answered at once, so the run goes on without it; the model
+    // is then destroyed while its loader waits in a hand-over that will never be run.
+    const QString folder = newFolder();
+    for (int i = 0; i < 8; ++i)
+        QVERIFY(copyTo(m_video, folder + QStringLiteral("/%1.mp4").arg(i)));
+    auto *model = new XqVideoModel;
+    wire(*model);
+    DialogDriver driver;
+    bool answered = false;
+    driver.on(QStringLiteral("XqAddFileProcessingDlg"), [&](BqDialogBase *) {
+        answered = true;
+        return 0;
+    });
+    model->loadFolder(folder, false, profile(0), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+    // No events run here: the loader blocks in its first hand-over.
+    QThread::msleep(300);
+    QElapsedTimer timer;
+    timer.start();
+    delete model;
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    QTest::qWait(50);
+    QVERIFY(driver.unexpected().isEmpty());
 }
 
 QTEST_MAIN(TstLoadFiles)

@@ -1,0 +1,293 @@
+// Rows of every kind in a list view under the default skin: a file, a DVD title with
+// chapters, a Blu-ray item, a CUE track, a merged item, clips with segments and a row
+// with two outputs. The view is rendered to a PNG kept beside the test's build folder
+// (artefacts/rows.png), and every row widget is checked for the object names and texts
+// it shows.
+#include "cautoscaletextlabel.h"
+#include "cellfixtures.h"
+#include "specialskinwidget.h"
+#include "xqbditem.h"
+#include "xqbdmediaitem.h"
+#include "xqcueitem.h"
+#include "xqcuemediaitem.h"
+#include "xqdvdchapteritem.h"
+#include "xqdvdchapteritemcontainer.h"
+#include "xqdvditem.h"
+#include "xqdvdtitleitem.h"
+#include "xqmergeditem.h"
+#include "xqtrimitem.h"
+#include "xqtrimmediaitem.h"
+#include "xqvideoview.h"
+
+#include <Hostkit>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace cellfixtures;
+
+namespace {
+QImage picture(QColor color)
+{
+    QImage image(160, 120, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+template<typename Row>
+Row *discRow(XqVideoModel *model, const QString &prefix, const QString &path,
+             const QModelIndex &profile, QObject *parent = nullptr)
+{
+    auto *row = new Row(model, parent);
+    AVFileMediaInfo info = mediaInfo(true, {AudioStream {6, "ac3", "5.1", "eng", 0x80, 0}},
+                                     {SubtitleStream {"fre", 0x20, 0}}, 95);
+    if (!row->initMediaData(prefix, path, profile, &info, picture(Qt::darkBlue), true))
+        qFatal("cannot set up a disc row");
+    return row;
+}
+
+QString textOf(QWidget *row, const QString &objectName)
+{
+    QObject *object = row->findChild<QObject *>(objectName);
+    if (auto *label = qobject_cast<CAutoScaleTextLabel *>(object))
+        return label->fullText();
+    if (auto *label = qobject_cast<QLabel *>(object))
+        return label->text();
+    if (auto *box = qobject_cast<QComboBox *>(object))
+        return box->currentText();
+    return QStringLiteral("<no %1>").arg(objectName);
+}
+
+QStringList labelTexts(QWidget *row)
+{
+    QStringList texts;
+    for (QLabel *label : row->findChildren<QLabel *>()) {
+        if (auto *scaled = qobject_cast<CAutoScaleTextLabel *>(label))
+            texts << scaled->fullText();
+        else if (!label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts;
+}
+} // namespace
+
+class TstRowScreenshot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void rowsOfEveryKind();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<XqProfileModel> m_profiles;
+    QModelIndex m_profile;
+};
+
+void TstRowScreenshot::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QFile skin(QStringLiteral(XQ_DEFAULT_SKIN));
+    QVERIFY(skin.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+    m_profiles = std::make_unique<XqProfileModel>(QString(), m_dir.filePath(QStringLiteral("p")));
+    m_profile = m_profiles->addUserProfile(QStringLiteral("MP4 HD"), videoProfile(1280, 720, 6));
+    QVERIFY(m_profile.isValid());
+}
+
+void TstRowScreenshot::rowsOfEveryKind()
+{
+    XqVideoModel model;
+    model.setProfileModel(m_profiles.get());
+    static const char *const columns[] = {XqVideoModelItem::xqvideo_column_name, nullptr};
+    model.setShownColumns(columns);
+    XqVideoView view;
+    view.setModel(&model);
+    model.setXqVideoView(&view);
+    XqVideoModelItemContainer *root = rootOf(&model);
+
+    XqVideoItem *file
+        = makeRow(&model, QStringLiteral("/media/Summer holiday.mp4"), m_profile,
+                  mediaInfo(true, {AudioStream(), AudioStream {2, "mp3", "stereo", "ger", 1, 0}},
+                            {SubtitleStream {"eng", 2, 0}}, 125));
+    root->insertChildItem(file, -1);
+
+    auto *dvd = new XqDVDItem(&model);
+    dvd->setName(QStringLiteral("HOLIDAY_DISC"));
+    root->insertChildItem(dvd, -1);
+    auto *title = discRow<XqDVDTitleItem>(&model, QStringLiteral("HOLIDAY_DISC"),
+                                          QStringLiteral("udvd:/media/HOLIDAY_DISC//1"), m_profile);
+    dvd->insertChildItem(title, -1);
+    XqDVDChapterItemContainer *chapters = title->chapterContainer();
+    for (int part = 1; part <= 2; ++part) {
+        auto *chapter = discRow<XqDVDChapterItem>(
+            &model, QStringLiteral("HOLIDAY_DISC"),
+            QStringLiteral("udvd:/media/HOLIDAY_DISC//1:%1").arg(part), m_profile, chapters);
+        chapters->appendItem(chapter);
+    }
+
+    auto *bd = new XqBDItem(&model);
+    bd->setName(QStringLiteral("MOVIE_BD"));
+    root->insertChildItem(bd, -1);
+    auto *playlist = discRow<XqBDMediaItem>(&model, QStringLiteral("MOVIE_BD"),
+                                            QStringLiteral("ubd:/media/MOVIE_BD/800"), m_profile);
+    bd->insertChildItem(playlist, -1);
+
+    auto *sheet = new XqCUEItem(&model);
+    sheet->setName(QStringLiteral("Album.cue"));
+    root->insertChildItem(sheet, -1);
+    auto *track = new XqCUEMediaItem(&model);
+    AVFileMediaInfo trackInfo = mediaInfo(false, {AudioStream {2, "flac", "stereo", "", 0, 0}});
+    QVERIFY(track->initMediaData(QStringLiteral("01 - Opening"), QStringLiteral("/music/a.flac"),
+                                 m_profile, &trackInfo, QImage(), false));
+    sheet->insertChildItem(track, -1);
+
+    XqVideoItem *partA
+        = makeRow(&model, QStringLiteral("/media/part a.mp4"), m_profile, plainVideo());
+    XqVideoItem *partB
+        = makeRow(&model, QStringLiteral("/media/part b.mp4"), m_profile, plainVideo());
+    auto *merged = new XqMergedItem(&model);
+    merged->setName(QStringLiteral("Merged 1"));
+    QVERIFY(merged->setMergedItems({partA, partB}));
+    root->insertChildItem(merged, -1);
+
+    XqVideoItem *source
+        = makeRow(&model, QStringLiteral("/media/Long take.mp4"), m_profile, plainVideo());
+    auto makeClip = [&](bool merge) {
+        auto *clip = new XqTrimItem(&model);
+        if (!clip->initFromSource(source, merge, m_profile))
+            qFatal("cannot set up a clip");
+        for (int n = 0; n < 2; ++n) {
+            auto *segment = new XqTrimMediaItem(&model, clip);
+            segment->setParentItem(clip);
+            segment->initFromSource(source, n * 3.0, n * 3.0 + 2.0, m_profile);
+            clip->appendItem(segment);
+        }
+        clip->renumberSegments();
+        root->insertChildItem(clip, -1);
+        return clip;
+    };
+    XqTrimItem *mergingClip = makeClip(true);
+    XqTrimItem *splitClip = makeClip(false);
+
+    XqVideoItem *twoOutputs
+        = makeRow(&model, QStringLiteral("/media/Two outputs.mp4"), m_profile, plainVideo());
+    root->insertChildItem(twoOutputs, -1);
+    QVERIFY(twoOutputs->addOutputItem());
+
+    view.expandAll();
+    view.resize(1100, 3600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY_WITH_TIMEOUT(twoOutputs->getItemWidget(), 5000);
+    QTest::qWait(50);
+
+    const QString artefacts = QStringLiteral(XQ_ARTEFACT_DIR);
+    QVERIFY(QDir().mkpath(artefacts));
+    const QString png = artefacts + QStringLiteral("/rows.png");
+    QFile::remove(png);
+    QVERIFY(view.grab().save(png));
+    QVERIFY(QImage(png).width() == view.width());
+
+    // The file row: the full media row with the item's texts.
+    QWidget *fileRow = file->getItemWidget();
+    QVERIFY(fileRow);
+    for (const char *name :
+         {"listCheckBox", "listThumb", "listIOInfoFrm", "listSrcInfoFrm", "listTarInfoFrm",
+          "listTarlbl", "listNameEdit", "listEditBtn", "btnOperateFrm", "listRemoveBtn",
+          "listUpBtn", "listDownBtn", "listProfileCombox", "listAudioCombox", "listSubtitleCombox",
+          "padASFrm"})
+        QVERIFY2(fileRow->findChild<QObject *>(QLatin1String(name)), name);
+    QCOMPARE(textOf(fileRow, QStringLiteral("listTarlbl")), QStringLiteral("Summer holiday.mp4"));
+    QCOMPARE(textOf(fileRow, QStringLiteral("listProfileCombox")), QStringLiteral("MP4 HD"));
+    QCOMPARE(textOf(fileRow, QStringLiteral("listAudioCombox")),
+             QStringLiteral("English aac stereo (0x0)"));
+    QCOMPARE(textOf(fileRow, QStringLiteral("listSubtitleCombox")), QStringLiteral("No Subtitle"));
+    QVERIFY(labelTexts(fileRow).contains(file->name()));
+    QVERIFY(labelTexts(fileRow).contains(QStringLiteral("00:02:05")));
+    QVERIFY(labelTexts(fileRow).contains(QStringLiteral("1280*720")));
+
+    // The DVD: a header row, the title's media row on level 2, the chapter node's name row
+    // on level 3, chapters on level 4 without a remove button.
+    QWidget *dvdRow = dvd->getItemWidget();
+    QVERIFY(dvdRow);
+    QVERIFY(labelTexts(dvdRow).contains(QStringLiteral("HOLIDAY_DISC")));
+    QVERIFY(!dvdRow->findChild<QObject *>(QStringLiteral("listIOInfoFrm")));
+    QWidget *titleRow = title->getItemWidget();
+    QVERIFY(titleRow);
+    QVERIFY(titleRow->findChild<QObject *>(QStringLiteral("listIOInfoFrm_1")));
+    QVERIFY(titleRow->findChild<QObject *>(QStringLiteral("listAudioCombox_1")));
+    QCOMPARE(textOf(titleRow, QStringLiteral("listAudioCombox_1")),
+             QStringLiteral("English ac3 5.1 (0x80)"));
+    QCOMPARE(textOf(titleRow, QStringLiteral("listTarlbl_1")),
+             title->data(QLatin1String(XqVideoModelItem::xqvideo_column_output), 0).toString());
+    QWidget *chaptersRow = chapters->getItemWidget();
+    QVERIFY(chaptersRow);
+    QVERIFY(labelTexts(chaptersRow).contains(chapters->name()));
+    auto *chapter = chapters->item(1);
+    QWidget *chapterRow = chapter->getItemWidget();
+    QVERIFY(chapterRow);
+    QVERIFY(chapterRow->findChild<QObject *>(QStringLiteral("listIOInfoFrm_3")));
+    QVERIFY(chapterRow->findChild<QWidget *>(QStringLiteral("listRemoveBtn_3"))->isHidden());
+    QVERIFY(chapterRow->findChild<QWidget *>(QStringLiteral("listThumb_3")));
+
+    QWidget *bdRow = bd->getItemWidget();
+    QVERIFY(bdRow);
+    QVERIFY(labelTexts(bdRow).contains(QStringLiteral("MOVIE_BD")));
+    QWidget *playlistRow = playlist->getItemWidget();
+    QVERIFY(playlistRow);
+    QCOMPARE(textOf(playlistRow, QStringLiteral("listSubtitleCombox_1")),
+             QStringLiteral("No Subtitle"));
+    QVERIFY(playlistRow->findChild<QComboBox *>(QStringLiteral("listSubtitleCombox_1"))->count()
+            == 2);
+
+    QVERIFY(labelTexts(sheet->getItemWidget()).contains(QStringLiteral("Album.cue")));
+    QWidget *trackRow = track->getItemWidget();
+    QVERIFY(trackRow);
+    QCOMPARE(textOf(trackRow, QStringLiteral("listAudioCombox_1")),
+             QStringLiteral("flac stereo (0x0)"));
+    QVERIFY(labelTexts(trackRow).contains(track->name()));
+
+    // A merged item and its inputs have no row widgets of their own.
+    QVERIFY(!merged->getItemWidget());
+    QVERIFY(!view.indexWidget(model.itemIndex(merged, 0)));
+
+    // The merging clip has its profile (clip row); its segments have none (segment rows
+    // without check box of their own or profile box). The splitting clip is a header
+    // and its segments are full media rows.
+    QWidget *mergingRow = mergingClip->getItemWidget();
+    QVERIFY(mergingRow);
+    QVERIFY(mergingRow->findChild<QObject *>(QStringLiteral("listProfileCombox")));
+    QVERIFY(!mergingRow->findChild<QObject *>(QStringLiteral("listAudioCombox")));
+    QWidget *segmentRow = mergingClip->item(0)->getItemWidget();
+    QVERIFY(segmentRow);
+    QVERIFY(!segmentRow->findChild<QObject *>(QStringLiteral("listProfileCombox_1")));
+    QCOMPARE(segmentRow->findChildren<QCheckBox *>(QStringLiteral("listCheckBox")).size(), 1);
+    QVERIFY(labelTexts(segmentRow).contains(mergingClip->item(0)->name()));
+    QWidget *splitRow = splitClip->getItemWidget();
+    QVERIFY(splitRow);
+    QVERIFY(labelTexts(splitRow).contains(splitClip->name()));
+    QWidget *splitSegmentRow = splitClip->item(1)->getItemWidget();
+    QVERIFY(splitSegmentRow);
+    QVERIFY(splitSegmentRow->findChild<QObject *>(QStringLiteral("listProfileCombox_1")));
+
+    // Two outputs: the row itself is a media row; the output node and outputs have none.
+    QWidget *twoRow = twoOutputs->getItemWidget();
+    QVERIFY(twoRow);
+    QCOMPARE(twoOutputs->itemCount(), 1);
+    XqVideoModelItem *outputNode = twoOutputs->item(0);
+    QVERIFY(!outputNode->getItemWidget());
+    QVERIFY(!outputNode->item(0)->getItemWidget());
+    qInfo("rows rendered to %s", qPrintable(png));
+}
+
+QTEST_MAIN(TstRowScreenshot)
+#include "tst_rowscreenshot.moc"

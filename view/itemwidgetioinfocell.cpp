@@ -1,0 +1,294 @@
+#include "itemwidgetioinfocell.h"
+
+#include "cautoscaletextlabel.h"
+#include "itemwidgetlabelcell.h"
+#include "xqvideomodel.h"
+#include "xqvideomodelitem.h"
+#include "xqvideoview.h"
+
+#include <bqresourcemgr.h>
+#include <ciinput.h>
+#include <cooutput.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const char *const ItemWidgetIOInfoCell::outputNamePattern = R"([^\?\\\/\:\"\|\*<>]{0,256})";
+
+namespace {
+QFrame *plainFrame(QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setFrameShadow(QFrame::Plain);
+    return frame;
+}
+
+QSpacerItem *horizontalSpacer()
+{
+    return new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+}
+} // namespace
+
+ItemWidgetIOInfoCell::ItemWidgetIOInfoCell(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("listIOInfoFrm"));
+    setFrameShape(QFrame::NoFrame);
+    setFrameShadow(QFrame::Plain);
+
+    m_sourceFrame = plainFrame(this);
+    m_sourceFrame->setObjectName(QStringLiteral("listSrcInfoFrm"));
+    m_targetFrame = plainFrame(this);
+    m_targetFrame->setObjectName(QStringLiteral("listTarInfoFrm"));
+    targetNameFrame = plainFrame(m_targetFrame);
+    typeFrame = plainFrame(this);
+
+    sourceNameLabel = new CAutoScaleTextLabel(m_sourceFrame);
+    sourceResolutionLabel = new QLabel(m_sourceFrame);
+    sourceDurationLabel = new QLabel(m_sourceFrame);
+    targetNameLabel = new CAutoScaleTextLabel(targetNameFrame);
+    targetNameLabel->setObjectName(QStringLiteral("listTarlbl"));
+    targetNameLabel->setDoubleClickEnabled(true);
+    m_editor = new QLineEdit(targetNameFrame);
+    m_editor->setObjectName(QStringLiteral("listNameEdit"));
+    // One compiled pattern serves every row's editor.
+    static const QRegularExpression namePattern{QLatin1String(outputNamePattern)};
+    m_editor->setValidator(new QRegularExpressionValidator(namePattern, m_editor));
+    m_editButton = new QToolButton(targetNameFrame);
+    m_editButton->setObjectName(QStringLiteral("listEditBtn"));
+    targetResolutionLabel = new QLabel(m_targetFrame);
+    targetDurationLabel = new QLabel(m_targetFrame);
+    m_sourceType = new ItemWidgetLabelCell(typeFrame);
+    m_sourceType->setLabelType(ItemWidgetLabelCell::SourceType);
+    m_arrow = new ItemWidgetLabelCell(typeFrame);
+    m_arrow->setLabelType(ItemWidgetLabelCell::Arrow);
+    m_targetType = new ItemWidgetLabelCell(typeFrame);
+    m_targetType->setLabelType(ItemWidgetLabelCell::TargetType);
+
+    auto *nameLayout = new QHBoxLayout(targetNameFrame);
+    nameLayout->setContentsMargins(0, 0, 0, 0);
+    nameLayout->setSpacing(4);
+    nameLayout->addWidget(targetNameLabel);
+    nameLayout->addWidget(m_editor);
+    nameLayout->addWidget(m_editButton);
+    nameLayout->addItem(horizontalSpacer());
+
+    auto *sourceLayout = new QVBoxLayout(m_sourceFrame);
+    sourceLayout->setContentsMargins(0, 0, 0, 0);
+    sourceLayout->setSpacing(0);
+    sourceLayout->addWidget(sourceNameLabel);
+    sourceLayout->addWidget(sourceResolutionLabel);
+    sourceLayout->addWidget(sourceDurationLabel);
+
+    auto *targetLayout = new QVBoxLayout(m_targetFrame);
+    targetLayout->setContentsMargins(0, 0, 0, 0);
+    targetLayout->setSpacing(0);
+    targetLayout->addWidget(targetNameFrame);
+    targetLayout->addWidget(targetResolutionLabel);
+    targetLayout->addWidget(targetDurationLabel);
+
+    auto *typeLayout = new QHBoxLayout(typeFrame);
+    typeLayout->setContentsMargins(0, 0, 0, 0);
+    typeLayout->addItem(horizontalSpacer());
+    typeLayout->addWidget(m_sourceType);
+    typeLayout->addWidget(m_arrow);
+    typeLayout->addWidget(m_targetType);
+    typeLayout->addItem(horizontalSpacer());
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_sourceFrame);
+    layout->addItem(horizontalSpacer());
+    layout->addWidget(typeFrame);
+    layout->addItem(horizontalSpacer());
+    layout->addWidget(m_targetFrame);
+
+    m_editor->hide();
+    m_editButton->hide();
+    const int editorHeight = m_editor->sizeHint().height();
+    targetNameLabel->setMinimumHeight(editorHeight);
+    sourceNameLabel->setMinimumHeight(editorHeight);
+
+    connect(m_editButton, &QToolButton::clicked, this, &ItemWidgetIOInfoCell::onEditBtnClicked);
+    connect(targetNameLabel, &CAutoScaleTextLabel::doubleCliked, this,
+            &ItemWidgetIOInfoCell::onEditBtnClicked);
+    connect(m_editor, &QLineEdit::editingFinished, this, &ItemWidgetIOInfoCell::onEditFinished);
+    connect(BqResourceMgr::instance(), &BqResourceMgr::languageChanged, this,
+            &ItemWidgetIOInfoCell::updateLanguage);
+}
+
+ItemWidgetIOInfoCell::~ItemWidgetIOInfoCell() = default;
+
+QString ItemWidgetIOInfoCell::itemText(const char *key, int role) const
+{
+    return item ? item->data(QLatin1String(key), role).toString() : QString();
+}
+
+void ItemWidgetIOInfoCell::setItem(XqVideoModelItem *newItem)
+{
+    if (!newItem)
+        return;
+    item = newItem;
+    const int level = rowLevel();
+    for (ItemWidgetLabelCell *label : {m_targetType, m_sourceType, m_arrow}) {
+        label->presetLevel(level);
+        label->setItem(newItem);
+    }
+
+    sourceNameLabel->setText(item->name());
+    sourceResolutionLabel->setText(itemText(XqVideoModelItem::xqvideo_column_resolution));
+    sourceDurationLabel->setText(itemText(XqVideoModelItem::xqvideo_column_duration));
+    targetNameLabel->setText(itemText(XqVideoModelItem::xqvideo_column_output));
+    targetDurationLabel->setText(itemText(XqVideoModelItem::xqvideo_column_trimmed_length));
+    updateOutputResolution();
+
+    connect(item, &XqVideoModelItem::videoItemDataChanged, this,
+            &ItemWidgetIOInfoCell::onVideoItemDataChanged);
+    if (level > 1) {
+        setObjectName(levelName(QStringLiteral("listIOInfoFrm"), level));
+        m_sourceFrame->setObjectName(levelName(QStringLiteral("listSrcInfoFrm"), level));
+        m_targetFrame->setObjectName(levelName(QStringLiteral("listTarInfoFrm"), level));
+        m_editButton->setObjectName(levelName(QStringLiteral("listEditBtn"), level));
+        m_editor->setObjectName(levelName(QStringLiteral("listNameEdit"), level));
+        targetNameLabel->setObjectName(levelName(QStringLiteral("listTarlbl"), level));
+    }
+    registerWithView(m_editButton);
+}
+
+void ItemWidgetIOInfoCell::setNoProfile()
+{
+    targetNameFrame->hide();
+    targetResolutionLabel->hide();
+    typeFrame->hide();
+}
+
+void ItemWidgetIOInfoCell::updateOutputResolution()
+{
+    if (!item)
+        return;
+    bool video = false;
+    bool is3D = false;
+    if (XqVideoModel *model = modelOf(item))
+        model->getInputItemType(item, video, is3D);
+    if (!video) {
+        targetResolutionLabel->setText(QString());
+        return;
+    }
+    QString text;
+    const COOutput *output = item->output(0, false);
+    CIInput *input = item->input();
+    if (!input && item->itemType() == XqVideoModelItem::Type_TrimItem && item->itemCount() > 0)
+        input = item->item(0) ? item->item(0)->input() : nullptr;
+    if (output) {
+        int width = output->width;
+        int height = output->height;
+        if (input && !output->audioOnly && (input->GetInputControl() & CIInputControl_Video3D)) {
+            // Side-by-side and top-and-bottom 3D outputs carry two pictures per frame.
+            if (input->video3D.outputType == 1)
+                width *= 2;
+            else if (input->video3D.outputType == 3)
+                height *= 2;
+        }
+        text = QStringLiteral("%1*%2").arg(width).arg(height);
+    }
+    if (text == QLatin1String("0*0"))
+        text.clear();
+    targetResolutionLabel->setText(text);
+}
+
+void ItemWidgetIOInfoCell::onVideoItemDataChanged(const char *key, int role, const QVariant &)
+{
+    if (!item)
+        return;
+    if (key == XqVideoModelItem::xqvideo_column_output) {
+        if (role == XqVideoModelItem::EditRequestRole)
+            onEditBtnClicked();
+        else if (!editorOpen)
+            targetNameLabel->setText(itemText(XqVideoModelItem::xqvideo_column_output));
+        return;
+    }
+    if (key == XqVideoModelItem::xqvideo_column_profile) {
+        targetNameLabel->setText(itemText(XqVideoModelItem::xqvideo_column_output));
+        updateOutputResolution();
+        return;
+    }
+    if (key == XqVideoModelItem::xqvideo_column_resolution
+        || key == XqVideoModelItem::xqvideo_column_3dflags) {
+        updateOutputResolution();
+        return;
+    }
+    if (key == XqVideoModelItem::xqvideo_column_trimmed_length) {
+        targetDurationLabel->setText(itemText(XqVideoModelItem::xqvideo_column_trimmed_length));
+        return;
+    }
+    if (key == XqVideoModelItem::xqvideo_column_name && role == Qt::DisplayRole
+        && item->itemType() == XqVideoModelItem::Type_TrimMediaItem) {
+        sourceNameLabel->setText(item->name());
+        targetNameLabel->setText(itemText(XqVideoModelItem::xqvideo_column_output));
+    }
+}
+
+void ItemWidgetIOInfoCell::onEditBtnClicked()
+{
+    if (!item)
+        return;
+    editorOpen = true;
+    m_editButton->hide();
+    targetNameLabel->hide();
+    m_editor->setFocus(Qt::OtherFocusReason);
+    m_editor->setText(itemText(XqVideoModelItem::xqvideo_column_output, Qt::EditRole));
+    m_editor->show();
+    m_editor->selectAll();
+}
+
+void ItemWidgetIOInfoCell::onEditFinished()
+{
+    // editingFinished comes on Enter and again when the focus leaves; only the first
+    // closes the editor.
+    if (!editorOpen)
+        return;
+    editorOpen = false;
+    m_editor->hide();
+    targetNameLabel->show();
+    const QString text = m_editor->text().trimmed();
+    const QString before = itemText(XqVideoModelItem::xqvideo_column_output, Qt::EditRole);
+    if (item && !text.isEmpty() && text != before) {
+        item->setData(QLatin1String(XqVideoModelItem::xqvideo_column_output), text, Qt::EditRole);
+        targetNameLabel->setText(itemText(XqVideoModelItem::xqvideo_column_output));
+        // The item's answer to setData does not say whether the name changed (a row
+        // answers false after a rename); its edit-role data does.
+        if (itemText(XqVideoModelItem::xqvideo_column_output, Qt::EditRole) != before) {
+            if (XqVideoModel *model = modelOf(item))
+                model->notifyIndexEditDataChanged(indexOf(item));
+        }
+    }
+    update();
+}
+
+void ItemWidgetIOInfoCell::updateLanguage(const QString &)
+{
+    if (item)
+        sourceNameLabel->setText(item->name());
+}
+
+bool ItemWidgetIOInfoCell::isHoveredRow() const
+{
+    XqVideoView *view = viewOf(item);
+    XqVideoModel *model = modelOf(item);
+    return view && model && model->itemByModelIndex(view->hoverIndex()) == item;
+}
+
+void ItemWidgetIOInfoCell::paintEvent(QPaintEvent *event)
+{
+    const bool showButton = !editorOpen && !targetNameFrame->isHidden() && isHoveredRow();
+    if (m_editButton->isVisibleTo(this) != showButton)
+        m_editButton->setVisible(showButton);
+    QFrame::paintEvent(event);
+}

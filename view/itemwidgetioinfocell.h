@@ -1,0 +1,84 @@
+// The information part of a row ("ioinfo", "listIOInfoFrm" plus the level suffix): the
+// source's name, resolution and length on the left ("listSrcInfoFrm"); the output's name
+// with its in-place editor, resolution and duration on the right ("listTarInfoFrm"); and
+// between them the source type, an arrow and the output type. The output name is edited
+// in place ("listNameEdit", opened by the edit button "listEditBtn" shown while the mouse
+// is over the row, by a double click on the name or by the item's edit request); the
+// editor takes only characters an output name may hold. For a clip segment without a
+// profile of its own (setNoProfile) the output part shows only the duration.
+//
+// A widget cell: the frame is the cell and owns every child widget; the row widget owns
+// the frame.
+#pragma once
+
+#include "itemwidgetcell.h"
+
+#include <QFrame>
+#include <QVariant>
+
+class CAutoScaleTextLabel;
+class ItemWidgetLabelCell;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+class ItemWidgetIOInfoCell : public QFrame, public ItemWidgetCell
+{
+    Q_OBJECT
+public:
+    explicit ItemWidgetIOInfoCell(QWidget *parent = nullptr);
+    ~ItemWidgetIOInfoCell() override;
+
+    QString name() const override { return QStringLiteral("ioinfo"); }
+    void setItem(XqVideoModelItem *item) override;
+    QWidget *widget() override { return this; }
+
+    // Hides the output name, the output resolution and the type pictures.
+    void setNoProfile();
+    void updateOutputResolution();
+    bool isEditorOpen() const { return editorOpen; }
+
+    // The output name editor's pattern: up to 256 characters, none of ? \ / : " | * < >.
+    static const char *const outputNamePattern;
+
+    CAutoScaleTextLabel *sourceName() const { return sourceNameLabel; }
+    QLabel *sourceResolution() const { return sourceResolutionLabel; }
+    QLabel *sourceDuration() const { return sourceDurationLabel; }
+    CAutoScaleTextLabel *targetName() const { return targetNameLabel; }
+    QLineEdit *nameEditor() const { return m_editor; }
+    QToolButton *editButton() const { return m_editButton; }
+    QLabel *targetResolution() const { return targetResolutionLabel; }
+    QLabel *targetDuration() const { return targetDurationLabel; }
+    QFrame *targetNameFrameWidget() const { return targetNameFrame; }
+    QFrame *typeFrameWidget() const { return typeFrame; }
+
+public slots:
+    void onVideoItemDataChanged(const char *key, int role, const QVariant &value);
+    void onEditBtnClicked();
+    void onEditFinished();
+    void updateLanguage(const QString &language);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString itemText(const char *key, int role = Qt::DisplayRole) const;
+    bool isHoveredRow() const;
+
+    CAutoScaleTextLabel *sourceNameLabel = nullptr;
+    QLabel *sourceResolutionLabel = nullptr;
+    QLabel *sourceDurationLabel = nullptr;
+    CAutoScaleTextLabel *targetNameLabel = nullptr;
+    QLineEdit *m_editor = nullptr;
+    QToolButton *m_editButton = nullptr;
+    QLabel *targetResolutionLabel = nullptr;
+    QLabel *targetDurationLabel = nullptr;
+    ItemWidgetLabelCell *m_sourceType = nullptr;
+    ItemWidgetLabelCell *m_arrow = nullptr;
+    ItemWidgetLabelCell *m_targetType = nullptr;
+    QFrame *m_sourceFrame = nullptr;
+    QFrame *m_targetFrame = nullptr;
+    QFrame *targetNameFrame = nullptr;
+    QFrame *typeFrame = nullptr;
+    bool editorOpen = false;
+};

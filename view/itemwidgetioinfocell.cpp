@@ -58,7 +58,7 @@ ItemWidgetIOInfoCell::ItemWidgetIOInfoCell(QWidget *parent)
     m_editor = new QLineEdit(targetNameFrame);
     m_editor->setObjectName(QStringLiteral("listNameEdit"));
     // One compiled pattern serves every row's editor.
-    static const QRegularExpression namePattern{QLatin1String(outputNamePattern)};
+    static const QRegularExpression namePattern {QLatin1String(outputNamePattern)};
     m_editor->setValidator(new QRegularExpressionValidator(namePattern, m_editor));
     m_editButton = new QToolButton(targetNameFrame);
     m_editButton->setObjectName(QStringLiteral("listEditBtn"));

@@ -154,6 +154,7 @@ private slots:
 
     void operationButtons();
     void thumbnailSizeAndPlay();
+    void thumbnailOverlayFollowsHoverAndPlayState();
 
     void levelSuffixes();
     void languageChange();
@@ -1158,6 +1159,56 @@ void TstCells::thumbnailSizeAndPlay()
     ItemWidgetThumbCell third;
     third.setItem(c);
     QCOMPARE(third.thumbnailSize(), QSize(174, 130));
+}
+
+void TstCells::thumbnailOverlayFollowsHoverAndPlayState()
+{
+    SpecialSkinWidget *skin = SpecialSkinWidget::instance();
+    auto pictureFile = [this](const QString &name, QColor color) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(color);
+        const QString path = m_dir.filePath(name + QStringLiteral(".png"));
+        image.save(path);
+        return path;
+    };
+    skin->setItemPlayImageLV1(pictureFile(QStringLiteral("p"), Qt::white) + QLatin1Char('*')
+                              + pictureFile(QStringLiteral("ph"), Qt::yellow));
+    skin->setItemPauseImageLV1(pictureFile(QStringLiteral("s"), Qt::red) + QLatin1Char('*')
+                               + pictureFile(QStringLiteral("sh"), Qt::magenta));
+
+    XqVideoView view;
+    view.setModel(m_model.get());
+    m_model->setXqVideoView(&view);
+    view.resize(900, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    XqVideoItem *row = addRow(plainVideo(), m_stereo);
+    QTRY_VERIFY_WITH_TIMEOUT(row->getItemWidget(), 3000);
+    auto *thumb
+        = row->getItemWidget()->findChild<ItemWidgetThumbCell *>(QStringLiteral("listThumb"));
+    QVERIFY(thumb);
+    QTRY_VERIFY_WITH_TIMEOUT(thumb->isVisible() && thumb->width() > 20, 3000);
+    const QPoint centre = thumb->rect().center();
+    auto centreColour = [&] { return thumb->grab().toImage().pixelColor(centre); };
+    auto inside = [&](const QPoint &point) {
+        QCursor::setPos(thumb->mapToGlobal(point));
+        QTRY_COMPARE_WITH_TIMEOUT(view.hoverIndex(), m_model->itemIndex(row, 0), 2000);
+    };
+
+    // Not hovered: the thumbnail only (the fixture's picture is dark cyan).
+    QCursor::setPos(view.mapToGlobal(QPoint(-50, -50)));
+    QCOMPARE(centreColour(), QColor(Qt::darkCyan));
+    // Over the row but beside the picture: the normal play picture.
+    inside(QPoint(2, 2));
+    QCOMPARE(centreColour(), QColor(Qt::white));
+    // Over the picture itself: the hovered one.
+    inside(centre);
+    QCOMPARE(centreColour(), QColor(Qt::yellow));
+    // While the item plays, the pause pictures.
+    row->setPlayState(XqVideoModelItem::Play_Playing);
+    QCOMPARE(centreColour(), QColor(Qt::magenta));
+    inside(QPoint(2, 2));
+    QCOMPARE(centreColour(), QColor(Qt::red));
 }
 
 void TstCells::levelSuffixes()

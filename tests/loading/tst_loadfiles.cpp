@@ -214,9 +214,15 @@ void TstLoadFiles::runAdd(XqVideoModel &model, const std::function<void()> &requ
         auto *bar = dialog->findChild<QProgressBar *>(QStringLiteral("loadProgress"));
         QObject::connect(bar, &QProgressBar::valueChanged,
                          [&record](int value) { record.progressValues << value; });
+        // A handler that runs events may see the run end before the dialog is left to
+        // run by itself.
+        bool finishedEarly = false;
+        QObject::connect(dialog, &QDialog::finished, dialog,
+                         [&finishedEarly] { finishedEarly = true; });
         if (onProcessing)
             onProcessing(dialog);
-        const int result = DialogDriver::runUntilDone(dialog, 60000);
+        const int result
+            = finishedEarly ? dialog->result() : DialogDriver::runUntilDone(dialog, 60000);
         done = true;
         return result;
     });
@@ -614,16 +620,15 @@ void TstLoadFiles::loadCancel()
     runAdd(
         model, [&] { model.loadFolder(folder, false, profile(0), nullptr); }, record,
         [&](XqAddFileProcessingDlg *dialog) {
-            // Cancel as soon as the first row has arrived.
-            QTRY_VERIFY_WITH_TIMEOUT(model.rowCount() >= 1, 20000);
-            dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
-            QVERIFY(dialog->isUserCanceled());
+            // Cancel while the first row is being handed over: the loader completes
+            // that entry and walks no further.
+            connect(&model, &QAbstractItemModel::rowsInserted, dialog, [dialog] {
+                if (!dialog->isUserCanceled())
+                    dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+            });
         });
-    QVERIFY(model.rowCount() >= 1);
-    QVERIFY2(model.rowCount() < 30, qPrintable(QString::number(model.rowCount())));
-    for (int r = 0; r < model.rowCount(); ++r)
-        QVERIFY(mainPath(row(model, r))
-                    .endsWith(QStringLiteral("/v%1.mp4").arg(r, 2, 10, QLatin1Char('0'))));
+    QCOMPARE(model.rowCount(), 1);
+    QVERIFY(mainPath(row(model, 0)).endsWith(QStringLiteral("/v00.mp4")));
     QVERIFY(!record.resultShown);
     QCOMPARE(record.events, QStringList({"appended"}));
 }

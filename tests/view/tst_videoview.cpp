@@ -30,6 +30,7 @@ class OpenView : public XqVideoView
 public:
     using XqVideoView::dragEnterEvent;
     using XqVideoView::dragMoveEvent;
+    using XqVideoView::drawBranches;
     using XqVideoView::dropEvent;
     using XqVideoView::paintItemBackground;
 };
@@ -158,7 +159,10 @@ private Q_SLOTS:
     void lazyWidgetsOnScrollResizeExpand();
     void rowWidgetsKeptAndOwned();
 
+    void branchMark_data();
+    void branchMark();
     void renderUnderDefaultSkin();
+    void renderRowsWithoutWidgets();
 };
 
 void TestVideoView::initTestCase()
@@ -1101,6 +1105,87 @@ void TestVideoView::rowWidgetsKeptAndOwned()
     QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 2000);
 }
 
+// Branch marks ---------------------------------------------------------------------
+
+namespace {
+// The rectangle of the picture's pixels that are not fully transparent.
+QRect opaqueBounds(const QImage &image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+} // namespace
+
+void TestVideoView::branchMark_data()
+{
+    QTest::addColumn<bool>("children");
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<int>("answer"); // what the check box answers; -2 for no answer
+    QTest::addColumn<int>("markTop"); // -1: no mark
+    // Branch area 20 x 114 at (0, 0): the mark box is the whole area.
+    QTest::newRow("no check box: centred") << true << false << false << -2 << (114 - 12) / 2;
+    QTest::newRow("aligned with the check box") << true << false << false << 30 << 30;
+    QTest::newRow("check box at 0: no mark") << true << false << false << 0 << -1;
+    QTest::newRow("negative answer: no mark") << true << false << false << -7 << -1;
+    QTest::newRow("no children: no mark") << false << false << false << -2 << -1;
+    QTest::newRow("expanded: open picture") << true << true << false << 30 << 30;
+    QTest::newRow("selected: selected picture") << true << false << true << -2 << 51;
+}
+
+void TestVideoView::branchMark()
+{
+    QFETCH(bool, children);
+    QFETCH(bool, expanded);
+    QFETCH(bool, selected);
+    QFETCH(int, answer);
+    QFETCH(int, markTop);
+    XqVideoModelItem::setWidgetFactory(nullptr);
+    Fixture f;
+    RowShapeItem *row = f.add(QStringLiteral("row"));
+    f.add(QStringLiteral("other"));
+    if (children)
+        f.add(QStringLiteral("child"), row);
+    if (answer != -2)
+        connect(row, &XqVideoModelItem::needCheckBoxChildWidgetTop, row,
+                [answer](int &top) { top = answer; });
+    QVERIFY(f.show());
+    if (expanded)
+        f.view->expand(f.index(row));
+    if (selected)
+        f.view->selectItem(f.index(row));
+    settle();
+    QCOMPARE(f.view->indentation(), 20);
+
+    QImage image(40, 114, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        f.view->drawBranches(&painter, QRect(0, 0, 20, 114), f.index(row));
+    }
+    const QRect drawn = opaqueBounds(image);
+    if (markTop < 0) {
+        QVERIFY2(drawn.isNull(), "a mark was drawn");
+        return;
+    }
+    SpecialSkinWidget *skin = SpecialSkinWidget::instance();
+    const int state = selected ? 2 : 0;
+    const QImage mark = (expanded ? skin->itemBranchOpenImagePixmap(state)
+                                  : skin->itemBranchCloseImagePixmap(state))
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(!mark.isNull());
+    const QPoint origin((20 - mark.width()) / 2, markTop);
+    QCOMPARE(drawn, opaqueBounds(mark).translated(origin));
+    for (int y = 0; y < mark.height(); ++y)
+        for (int x = 0; x < mark.width(); ++x)
+            QCOMPARE(image.pixel(origin + QPoint(x, y)), mark.pixel(x, y));
+}
+
 // Render -------------------------------------------------------------------------
 
 void TestVideoView::renderUnderDefaultSkin()
@@ -1178,6 +1263,39 @@ void TestVideoView::renderUnderDefaultSkin()
         ++checked;
     }
     QVERIFY2(checked >= 20, qPrintable(QString::number(checked)));
+}
+
+void TestVideoView::renderRowsWithoutWidgets()
+{
+    // Until an item can build its row widget, its row shows the painted background and
+    // its branch mark, and nothing stands in for the widget.
+    XqVideoModelItem::setWidgetFactory(nullptr);
+    SpecialSkinWidget *skin = SpecialSkinWidget::instance();
+    Fixture f(true, QSize(600, 700));
+    QList<RowShapeItem *> rows;
+    for (int i = 0; i < 5; ++i) {
+        rows << f.add(QStringLiteral("Row %1").arg(i));
+        if (i % 2 == 0)
+            f.add(QStringLiteral("Child %1").arg(i), rows.last());
+    }
+    QVERIFY(f.show());
+    settle();
+    const QImage image = f.view->grab().toImage();
+    const QPoint offset = f.view->viewport()->mapTo(f.view.get(), QPoint(0, 0));
+    QVERIFY(f.view->viewport()
+                ->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)
+                .isEmpty());
+    const QImage picture = skin->itemBgImageLV1Pixmap(0).toImage();
+    for (RowShapeItem *row : rows) {
+        const QModelIndex index = f.index(row);
+        QVERIFY(!f.view->indexWidget(index));
+        const QRect rect = f.view->visualRect(index).translated(offset);
+        if (rect.bottom() >= image.height())
+            break;
+        // The middle of the row, where a widget would sit, is the row picture's centre.
+        const QRgb want = picture.pixel(picture.width() / 2, picture.height() / 2);
+        QVERIFY2(closeColour(image.pixel(rect.center()), want, 8), qPrintable(row->name()));
+    }
 }
 
 QTEST_MAIN(TestVideoView)

@@ -149,17 +149,11 @@ bool XqVideoView::areIndicesOfSameRow(const QModelIndex &first, const QModelInde
 
 bool XqVideoView::isItemSelected(const QModelIndex &index) const
 {
-    if (!m_model)
+    if (!m_model || !selectionModel() || !m_model->itemByModelIndex(index))
         return false;
-    XqVideoModelItem *item = m_model->itemByModelIndex(index);
-    if (!item)
-        return false;
-    const QModelIndexList rows = selectedItems();
-    for (const QModelIndex &row : rows) {
-        if (m_model->itemByModelIndex(row) == item)
-            return true;
-    }
-    return false;
+    // An item has exactly one row, so its row being selected is its item being selected.
+    // Asking the selection model keeps painting a list of thousands of selected rows quick.
+    return selectionModel()->isSelected(index.sibling(index.row(), 0));
 }
 
 QModelIndexList XqVideoView::selectedItems() const

@@ -14,3 +14,22 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
+
+# The example host, built the same way against the installed package, adds
+# generated samples and renders its window.
+run(${CMAKE_COMMAND} -S ${HOST_DIR} -B ${WORK_DIR}/host -G ${GENERATOR}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/host)
+run(bash ${SAMPLES_SCRIPT} ${WORK_DIR}/samples)
+set(shot ${WORK_DIR}/host-screenshot.png)
+execute_process(COMMAND ${WORK_DIR}/host/xqhost --timeout 60 --screenshot ${shot}
+        "${WORK_DIR}/samples/Sample Video.mp4" "${WORK_DIR}/samples/Sample Clip.mkv"
+        "${WORK_DIR}/samples/Sample Song.mp3" "${WORK_DIR}/samples/Sample Album.cue"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+message("${out}")
+if(NOT rc EQUAL 0 OR NOT EXISTS ${shot})
+    message(FATAL_ERROR "The host's screenshot failed (${rc}):\n${out}\n${err}")
+endif()
+if(NOT out MATCHES "xqhost: 4 row\\(s\\), screenshot")
+    message(FATAL_ERROR "The host did not list the four samples:\n${out}")
+endif()

@@ -1,0 +1,140 @@
+#include "hostwindow.h"
+
+#include <XqVideoEditor>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+
+HostWindow::HostWindow()
+{
+    setWindowTitle(tr("Xq Video Converter"));
+    resize(1000, 640);
+
+    // 1. The model, with the profile library and the input filter.
+    m_profiles = new XqProfileModel(this);
+    m_filter = new XqFileInputFilter;
+    m_model = new XqVideoModel(this);
+    m_model->setProfileModel(m_profiles);
+    m_model->setFileInputFilter(m_filter);
+
+    // 2. The view shows the model; the model knows its view.
+    m_view = new XqVideoView(this);
+    m_view->setModel(m_model);
+    m_model->setXqVideoView(m_view);
+    m_view->setAcceptDrops(true);
+    m_view->viewport()->setAcceptDrops(true);
+    m_view->setDragDropMode(QAbstractItemView::DropOnly);
+    setCentralWidget(m_view);
+
+    // 3. The host's own controls and signals.
+    QToolBar *tools = addToolBar(tr("Media"));
+    tools->setObjectName(QStringLiteral("mediaToolBar"));
+    tools->setMovable(false);
+    tools->addAction(tr("Add Files..."), this, &HostWindow::onAddFiles);
+    tools->addAction(tr("Add Folder..."), this, &HostWindow::onAddFolder);
+    tools->addSeparator();
+    tools->addAction(tr("Remove"), this, &HostWindow::onRemove);
+    tools->addAction(tr("Move Up"), this, &HostWindow::onMoveUp);
+    tools->addAction(tr("Move Down"), this, &HostWindow::onMoveDown);
+    tools->addSeparator();
+    tools->addWidget(new QLabel(tr(" Profile for new files: "), tools));
+    m_profileBox = new XqProfileBox;
+    m_profileBox->setShowMode(2);
+    m_profileBox->setProfileModel(m_profiles, m_profiles->defaultIndex());
+    m_profileBox->setMinimumWidth(260);
+    tools->addWidget(m_profileBox);
+
+    m_status = new QLabel(this);
+    statusBar()->addWidget(m_status, 1);
+
+    connect(m_view, &XqVideoView::fileDropped, this, [this](const QStringList &files) {
+        QStringList paths;
+        for (const QString &file : files) {
+            if (!file.isEmpty())
+                paths << file;
+        }
+        addPaths(paths);
+    });
+    connect(m_view, &XqVideoView::triggerCurItemDelete, this, &HostWindow::onRemove);
+    connect(m_view, &XqVideoView::triggerCurItemMoveUp, this, &HostWindow::onMoveUp);
+    connect(m_view, &XqVideoView::triggerCurItemMoveDown, this, &HostWindow::onMoveDown);
+    connect(m_model, &XqVideoModel::filesAppended, this, &HostWindow::updateStatus);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &HostWindow::updateStatus);
+    updateStatus();
+}
+
+HostWindow::~HostWindow()
+{
+    // The view goes before the model it shows; the filter is the host's own.
+    delete m_view;
+    delete m_model;
+    delete m_filter;
+}
+
+void HostWindow::addPaths(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    QModelIndex profile = m_profileBox->currentItemIndex();
+    if (!profile.isValid())
+        profile = m_profiles->defaultIndex();
+    m_model->appendFilesWithProfiles(paths, false, {profile}, false, false, this, false);
+}
+
+void HostWindow::expandAll()
+{
+    m_view->expandAll();
+}
+
+void HostWindow::onAddFiles()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add Files"));
+    addPaths(files);
+}
+
+void HostWindow::onAddFolder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Add Folder"));
+    if (!folder.isEmpty())
+        m_model->loadFolder(folder, false, m_profileBox->currentItemIndex(), this);
+}
+
+void HostWindow::onRemove()
+{
+    const QModelIndexList selected = m_view->selectedItems();
+    if (selected.isEmpty() || !m_model->isRemoveCanPerformed(selected))
+        return;
+    XqVideoModelItem *focus = nullptr;
+    if (m_model->removeIndexes(selected, focus) && focus)
+        m_view->setCurrentItem(m_model->itemIndex(focus, 0));
+}
+
+void HostWindow::onMoveUp()
+{
+    const QModelIndex current = m_view->currentItem();
+    if (!current.isValid() || !m_model->isMoveCanPerformed(current))
+        return;
+    XqVideoModelItem *item = m_model->itemByModelIndex(current);
+    if (m_model->moveUp(current) >= 0)
+        m_view->setCurrentItem(m_model->itemIndex(item, 0));
+}
+
+void HostWindow::onMoveDown()
+{
+    const QModelIndex current = m_view->currentItem();
+    if (!current.isValid() || !m_model->isMoveCanPerformed(current))
+        return;
+    XqVideoModelItem *item = m_model->itemByModelIndex(current);
+    if (m_model->moveDown(current) >= 0)
+        m_view->setCurrentItem(m_model->itemIndex(item, 0));
+}
+
+void HostWindow::updateStatus()
+{
+    m_status->setText(tr("%n item(s) in the list", nullptr, m_model->rowCount()));
+}

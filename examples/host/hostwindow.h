@@ -1,0 +1,45 @@
+// The example host's main window: the media list with its toolbar.
+//
+// It wires the library the way a host does: the profile model and the
+// input-file filter go to the model, the model to the view and the view back
+// to the model; the view's row triggers and drops are answered here.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+class XqProfileModel;
+class XqFileInputFilter;
+class XqVideoModel;
+class XqVideoView;
+class XqProfileBox;
+class QLabel;
+
+class HostWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    HostWindow();
+    ~HostWindow() override;
+
+    XqVideoModel *model() const { return m_model; }
+    // Adds files and folders with the profile chosen in the toolbar.
+    void addPaths(const QStringList &paths);
+    void expandAll();
+
+private Q_SLOTS:
+    void onAddFiles();
+    void onAddFolder();
+    void onRemove();
+    void onMoveUp();
+    void onMoveDown();
+    void updateStatus();
+
+private:
+    XqProfileModel *m_profiles = nullptr;
+    XqFileInputFilter *m_filter = nullptr;
+    XqVideoModel *m_model = nullptr;
+    XqVideoView *m_view = nullptr;
+    XqProfileBox *m_profileBox = nullptr;
+    QLabel *m_status = nullptr;
+};

@@ -137,6 +137,7 @@ private Q_SLOTS:
     void productSwitches_data();
     void productSwitches();
     void drmProtected();
+    void noPlayableStreams();
     void mxfCompanions_data();
     void mxfCompanions();
     void splitVariantsRestoreProfile();
@@ -725,6 +726,27 @@ void TstLoadFiles::drmProtected()
         record);
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(record.resultReasons, QStringList({"DRM protected.", "No audio found."}));
+}
+
+void TstLoadFiles::noPlayableStreams()
+{
+    const QString folder = newFolder();
+    QVERIFY(writeText(folder + "/s.srt", "1\n00:00:00,000 --> 00:00:01,000\nhello\n"));
+    const QString subtitles = folder + "/subtitles-only.mkv";
+    QVERIFY2(m_fixtures->runFfmpeg({"-i", folder + "/s.srt", "-c:s", "srt"}, subtitles),
+             qPrintable(m_fixtures->lastError()));
+    XqVideoModel model;
+    wire(model);
+    RunRecord record;
+    runAdd(
+        model,
+        [&] {
+            model.appendFiles({subtitles, m_wav}, true, profile(0), nullptr);
+        },
+        record);
+    // An audio-only file passes when audio is required.
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(record.resultReasons, QStringList({"No video and audio found."}));
 }
 
 void TstLoadFiles::mxfCompanions_data()

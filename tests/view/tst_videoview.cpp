@@ -163,10 +163,15 @@ private Q_SLOTS:
     void branchMark();
     void renderUnderDefaultSkin();
     void renderRowsWithoutWidgets();
+
+private:
+    // The row builder's factory, put back after each test.
+    XqVideoModelItem::WidgetFactory m_factory = nullptr;
 };
 
 void TestVideoView::initTestCase()
 {
+    m_factory = XqVideoModelItem::widgetFactory();
     // The skin is read when the first view is built, so the style sheet goes first.
     QFile skin(QStringLiteral(XQ_DEFAULT_SKIN));
     QVERIFY2(skin.open(QIODevice::ReadOnly), qPrintable(skin.fileName()));
@@ -186,7 +191,7 @@ void TestVideoView::init()
 
 void TestVideoView::cleanup()
 {
-    XqVideoModelItem::setWidgetFactory(nullptr);
+    XqVideoModelItem::setWidgetFactory(m_factory);
     BqResourceMgr::setZoomDPI(1.0);
 }
 

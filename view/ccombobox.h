@@ -3,6 +3,12 @@
 // view, which scrolls), and an optional icon painted in front of the current entry.
 // The icon is lent by its owner (the skin holder, which lives as long as the process)
 // and is not owned.
+//
+// deferPopup() keeps a combo box (this one or any other, such as the profile box) from
+// building its popup before it is first shown: under an application style sheet Qt
+// builds the popup (a list view with scroll bars) on every style change, and every
+// row widget gets one when the view takes it in, so each row would carry three unused
+// popups.
 #pragma once
 
 #include <QComboBox>
@@ -24,6 +30,9 @@ public:
     const QIcon *currentIcon() const { return icon; }
 
     void showPopup() override;
+
+    // Defers the box's popup until the box is shown or opened.
+    static void deferPopup(QComboBox *box);
 
 protected:
     void wheelEvent(QWheelEvent *event) override;

@@ -1,5 +1,6 @@
 #include "itemwidgetprofilecell.h"
 
+#include "ccombobox.h"
 #include "xqvideomodel.h"
 #include "xqvideomodelitem.h"
 
@@ -10,6 +11,7 @@ ItemWidgetProfileCell::ItemWidgetProfileCell()
 {
     m_box = new XqProfileBox;
     m_box->setObjectName(QStringLiteral("listProfileCombox"));
+    CComboBox::deferPopup(m_box);
     setParent(m_box);
 }
 

@@ -21,6 +21,7 @@
 
 #include <Hostkit>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -214,6 +215,14 @@ void TstRowScreenshot::rowsOfEveryKind()
     QVERIFY(labelTexts(fileRow).contains(file->name()));
     QVERIFY(labelTexts(fileRow).contains(QStringLiteral("00:02:05")));
     QVERIFY(labelTexts(fileRow).contains(QStringLiteral("1280*720")));
+    // Under the style sheet the row's boxes build their popups only when opened.
+    QVERIFY(fileRow->findChildren<QAbstractItemView *>().isEmpty());
+    auto *audioBox = fileRow->findChild<QComboBox *>(QStringLiteral("listAudioCombox"));
+    audioBox->showPopup();
+    QCOMPARE(audioBox->view()->model()->rowCount(), 3);
+    QVERIFY(audioBox->view()->isVisible());
+    audioBox->hidePopup();
+    QCOMPARE(fileRow->findChildren<QAbstractItemView *>().size(), 1);
 
     // The DVD: a header row, the title's media row on level 2, the chapter node's name row
     // on level 3, chapters on level 4 without a remove button.

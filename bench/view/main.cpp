@@ -5,15 +5,23 @@
 // inserted row up front, the way a list that does not wait for rows to come into view
 // would.
 //
-//   bench_view                      runs every case and prints the table
-//   bench_view ROWS [skin] [eager]  runs one case and prints its line
+// With "real" the rows are video rows filled from in-memory media information and get the
+// library's own row widgets (the row builder) instead of the media-row shape.
+//
+//   bench_view                             runs every case and prints the table
+//   bench_view ROWS [skin] [eager] [real]  runs one case and prints its line
 #include "viewtestitems.h"
+#include "xqvideoitem.h"
+
+#include <MediaEngine>
+#include <XqProfile>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -46,7 +54,29 @@ protected:
     }
 };
 
-int runCase(int rows, bool skin, bool eager)
+AVFileMediaInfo videoInfo()
+{
+    AVFileMediaInfo info;
+    info.duration = 95;
+    AVVideoInfo video;
+    video.width = 1280;
+    video.height = 720;
+    video.frameRateNum = 25;
+    video.frameRateDen = 1;
+    qstrncpy(video.codecName, "h264", sizeof(video.codecName));
+    info.replaceVideoStream({video});
+    AVAudioInfo audio;
+    audio.index = 1;
+    audio.channels = 2;
+    audio.sampleRate = 48000;
+    qstrncpy(audio.codecName, "aac", sizeof(audio.codecName));
+    qstrncpy(audio.channelLayout, "stereo", sizeof(audio.channelLayout));
+    qstrncpy(audio.language, "eng", sizeof(audio.language));
+    info.replaceAudioStream({audio});
+    return info;
+}
+
+int runCase(int rows, bool skin, bool eager, bool real)
 {
     if (skin) {
         QFile sheet(QStringLiteral(XQ_DEFAULT_SKIN));
@@ -56,8 +86,16 @@ int runCase(int rows, bool skin, bool eager)
         }
         qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
     }
-    XqVideoModelItem::setWidgetFactory(&buildRowShapeWidget);
+    if (!real)
+        XqVideoModelItem::setWidgetFactory(&buildRowShapeWidget);
+    QTemporaryDir profileFolder;
+    XqProfileModel profiles(QString(), profileFolder.path());
     XqVideoModel model;
+    model.setProfileModel(&profiles);
+    const QModelIndex profile = profiles.defaultIndex();
+    const AVFileMediaInfo info = videoInfo();
+    QImage thumbnail(160, 90, QImage::Format_RGB32);
+    thumbnail.fill(QColor(40, 60, 90));
     BenchView view;
     view.setModel(&model);
     model.setXqVideoView(&view);
@@ -69,8 +107,16 @@ int runCase(int rows, bool skin, bool eager)
     const long start = residentKiB();
     QList<XqVideoModelItem *> items;
     items.reserve(rows);
-    for (int i = 0; i < rows; ++i)
-        items << new RowShapeItem(&model, QStringLiteral("Clip %1.mp4").arg(i));
+    for (int i = 0; i < rows; ++i) {
+        if (!real) {
+            items << new RowShapeItem(&model, QStringLiteral("Clip %1.mp4").arg(i));
+            continue;
+        }
+        auto *row = new XqVideoItem(&model);
+        row->setLoadedFile(QStringLiteral("/media/Clip %1.mp4").arg(i), profile, info, thumbnail,
+                           true);
+        items << row;
+    }
     auto *root = dynamic_cast<XqVideoModelItemContainer *>(model.virtualRootItem());
 
     const long before = residentKiB();
@@ -94,12 +140,18 @@ int runCase(int rows, bool skin, bool eager)
     while (!view.painted && clock.elapsed() < 60000)
         QCoreApplication::processEvents();
     const qint64 toEnd = clock.elapsed();
+    int widgets = rowShapeWidgetsBuilt;
+    if (real) {
+        widgets = 0;
+        for (XqVideoModelItem *item : items)
+            widgets += item->getItemWidget() ? 1 : 0;
+    }
 
-    std::printf("%6d rows  %-7s %-5s  first paint %6lld ms  grew %7.1f MiB (items %5.1f, "
+    std::printf("%6d rows  %-7s %-5s %-5s  first paint %6lld ms  grew %7.1f MiB (items %5.1f, "
                 "insert and paint %6.1f)  widgets %5d  jump to end %4lld ms\n",
-                rows, skin ? "skin" : "no skin", eager ? "eager" : "lazy",
+                rows, skin ? "skin" : "no skin", eager ? "eager" : "lazy", real ? "real" : "shape",
                 static_cast<long long>(firstPaint), (after - start) / 1024.0,
-                (before - start) / 1024.0, (after - before) / 1024.0, rowShapeWidgetsBuilt,
+                (before - start) / 1024.0, (after - before) / 1024.0, widgets,
                 static_cast<long long>(toEnd));
     std::fflush(stdout);
     return 0;
@@ -115,12 +167,22 @@ int main(int argc, char **argv)
         QApplication app(argc, argv);
         const QStringList args = app.arguments();
         return runCase(args.at(1).toInt(), args.contains(QStringLiteral("skin")),
-                       args.contains(QStringLiteral("eager")));
+                       args.contains(QStringLiteral("eager")),
+                       args.contains(QStringLiteral("real")));
     }
     QCoreApplication app(argc, argv);
     const QList<QStringList> cases = {
-        {"1000"},          {"10000"},         {"1000", "skin"},
-        {"10000", "skin"}, {"1000", "eager"}, {"1000", "skin", "eager"},
+        {"1000"},
+        {"10000"},
+        {"1000", "skin"},
+        {"10000", "skin"},
+        {"1000", "eager"},
+        {"1000", "skin", "eager"},
+        {"1000", "real"},
+        {"10000", "real"},
+        {"1000", "skin", "real"},
+        {"10000", "skin", "real"},
+        {"1000", "skin", "eager", "real"},
     };
     std::printf("Media list view, 900x700 offscreen, rows with widgets of the media-row shape;\n"
                 "first paint counts from the insert; eager builds every row's widget up front\n");

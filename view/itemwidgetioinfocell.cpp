@@ -124,7 +124,12 @@ ItemWidgetIOInfoCell::ItemWidgetIOInfoCell(QWidget *parent)
             &ItemWidgetIOInfoCell::updateLanguage);
 }
 
-ItemWidgetIOInfoCell::~ItemWidgetIOInfoCell() = default;
+ItemWidgetIOInfoCell::~ItemWidgetIOInfoCell()
+{
+    // The base destructor takes the focus from an open editor, which finishes its
+    // editing; by then this cell is gone, so the editor must no longer reach it.
+    disconnect(m_editor, nullptr, this, nullptr);
+}
 
 QString ItemWidgetIOInfoCell::itemText(const char *key, int role) const
 {

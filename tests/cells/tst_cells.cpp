@@ -144,6 +144,7 @@ private slots:
     void renameEmptyOrUnchangedKeepsName_data();
     void renameEmptyOrUnchangedKeepsName();
     void editRequestOpensEditor();
+    void destroyingWithOpenEditorLeavesName();
     void nameValidator_data();
     void nameValidator();
     void noProfileHidesOutput();
@@ -910,6 +911,25 @@ void TstCells::editRequestOpensEditor()
     cell->onEditFinished();
     row->edit(kProfile);
     QVERIFY(!cell->isEditorOpen());
+}
+
+void TstCells::destroyingWithOpenEditorLeavesName()
+{
+    XqVideoItem *row = addRow(plainVideo(), m_stereo, QStringLiteral("/media/party.mp4"));
+    const QString before = row->data(QLatin1String(kOutput), Qt::DisplayRole).toString();
+    auto *cell = new ItemWidgetIOInfoCell;
+    auto widget = widgetOf(cell);
+    cell->setItem(row);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    row->edit(kOutput);
+    QVERIFY(cell->isEditorOpen());
+    cell->nameEditor()->setFocus();
+    cell->nameEditor()->setText(QStringLiteral("half typed"));
+    // The row widget goes (the view drops index widgets on a reset) while the
+    // editor still has the focus: nothing of the cell may run after it is gone.
+    widget.reset();
+    QCOMPARE(row->data(QLatin1String(kOutput), Qt::DisplayRole).toString(), before);
 }
 
 void TstCells::nameValidator_data()

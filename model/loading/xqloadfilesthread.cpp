@@ -44,20 +44,23 @@ struct XqLoadFilesThread::Probe
 
 // Probes planned files on a small pool of worker threads, a bounded number ahead of the
 // walk. The walk takes the results in the order it planned them; a file it asks for
-// that is not at the head of the plan is probed by the walk itself.
+// that is not at the head of the plan is probed by the walk itself. Only the files
+// handed to the pool hold a job; the rest of the plan is a list of names.
 class XqLoadFilesThread::LookAhead
 {
 public:
     LookAhead(const XqLoadFilesThread *loader, bool requireAudio, int workers)
         : m_loader(loader)
         , m_requireAudio(requireAudio)
-        , m_window(workers * 3)
+        , m_window(size_t(workers) * 3)
     {
         m_pool.setMaxThreadCount(workers);
     }
 
     ~LookAhead()
     {
+        for (const std::shared_ptr<Job> &job : m_queued)
+            job->skip.store(true);
         m_pool.clear();
         m_pool.waitForDone();
     }
@@ -65,39 +68,37 @@ public:
     void plan(const QStringList &files)
     {
         for (const QString &file : files)
-            m_planned.push_back(std::make_shared<Job>(file));
+            m_pending.push_back(file);
         fill();
     }
 
     // True with the result when path is next in the plan.
     bool take(const QString &path, Probe &result)
     {
-        // Entries the walk passed by without asking (it was stopped, or the file changed
-        // kind in between) are dropped; an unplanned path leaves the plan as it is.
         // The walk asks for planned files in plan order, so a planned file is at the
-        // head; only the few entries skipped since are looked past.
-        auto match = m_planned.begin();
-        int looked = 0;
-        while (match != m_planned.end() && (*match)->path != path && ++looked < 8)
+        // head; only the few entries skipped since (a file that changed in between) are
+        // looked past and dropped. An unplanned path leaves the plan as it is.
+        const size_t total = m_queued.size() + m_pending.size();
+        size_t match = 0;
+        while (match < total && match < 8 && entryPath(match) != path)
             ++match;
-        if (match == m_planned.end() || (*match)->path != path)
+        if (match >= total || entryPath(match) != path)
             return false;
-        for (auto it = m_planned.begin(); it != match; ++it)
-            abandon(*it);
-        m_planned.erase(m_planned.begin(), match);
+        for (size_t i = 0; i < match; ++i)
+            dropHead();
 
-        std::shared_ptr<Job> job = m_planned.front();
-        m_planned.pop_front();
-        if (!job->queued) {
-            // Not handed to a worker yet: probing it here is as quick as waiting.
-            result.ok = m_loader->checkFileInfo(path, result.error, m_requireAudio, &result.info,
-                                                result.picture, result.hasPicture);
-        } else {
-            --m_inFlight;
+        if (!m_queued.empty()) {
+            std::shared_ptr<Job> job = m_queued.front();
+            m_queued.pop_front();
             QMutexLocker lock(&job->mutex);
             while (!job->done)
                 job->finished.wait(&job->mutex);
             result = std::move(job->result);
+        } else {
+            // Not handed to a worker yet: probing it here is as quick as waiting.
+            m_pending.pop_front();
+            result.ok = m_loader->checkFileInfo(path, result.error, m_requireAudio, &result.info,
+                                                result.picture, result.hasPicture);
         }
         fill();
         return true;
@@ -110,7 +111,6 @@ private:
             : path(file)
         { }
         const QString path;
-        bool queued = false; // handed to the pool (walk thread only)
         std::atomic<bool> skip {false};
         QMutex mutex;
         QWaitCondition finished;
@@ -118,20 +118,27 @@ private:
         Probe result;
     };
 
-    void abandon(const std::shared_ptr<Job> &job)
+    const QString &entryPath(size_t i) const
     {
-        job->skip.store(true);
-        if (job->queued)
-            --m_inFlight;
+        return i < m_queued.size() ? m_queued[i]->path : m_pending[i - m_queued.size()];
     }
 
-    // The queued jobs are always the first m_inFlight entries of the plan.
+    void dropHead()
+    {
+        if (!m_queued.empty()) {
+            m_queued.front()->skip.store(true);
+            m_queued.pop_front();
+        } else {
+            m_pending.pop_front();
+        }
+    }
+
     void fill()
     {
-        for (size_t i = size_t(m_inFlight); i < m_planned.size() && m_inFlight < m_window; ++i) {
-            std::shared_ptr<Job> job = m_planned[i];
-            job->queued = true;
-            ++m_inFlight;
+        while (m_queued.size() < m_window && !m_pending.empty()) {
+            auto job = std::make_shared<Job>(m_pending.front());
+            m_pending.pop_front();
+            m_queued.push_back(job);
             const XqLoadFilesThread *loader = m_loader;
             const bool requireAudio = m_requireAudio;
             m_pool.start([job, loader, requireAudio]() {
@@ -149,9 +156,9 @@ private:
 
     const XqLoadFilesThread *m_loader;
     const bool m_requireAudio;
-    const int m_window;
-    int m_inFlight = 0;
-    std::deque<std::shared_ptr<Job>> m_planned;
+    const size_t m_window;
+    std::deque<std::shared_ptr<Job>> m_queued; // handed to the pool, in plan order
+    std::deque<QString> m_pending; // the rest of the plan
     QThreadPool m_pool;
 };
 

@@ -120,7 +120,8 @@ private Q_SLOTS:
     void cleanup();
 
     void mixedFolder();
-    void mixedFolderWithoutLookAhead();
+    void entriesInOrder_data();
+    void entriesInOrder();
     void singleFileTitleAndRefusal();
     void missingEntriesAreSilent();
     void appleNames_data();
@@ -308,30 +309,49 @@ void TstLoadFiles::mixedFolder()
     QVERIFY(!model.addFileProcessingDialog());
 }
 
-void TstLoadFiles::mixedFolderWithoutLookAhead()
+void TstLoadFiles::entriesInOrder_data()
 {
-    // The same walk probed file by file gives the same rows in the same order.
-    XqLoadFilesThread::setLookAheadWorkers(0);
+    QTest::addColumn<int>("workers");
+    QTest::newRow("probed when reached") << 0;
+    QTest::newRow("one worker ahead") << 1;
+    QTest::newRow("three workers ahead") << 3;
+}
+
+void TstLoadFiles::entriesInOrder()
+{
+    // Files and folders mixed at the top level, with entries that are refused, missing or
+    // not probed: the rows and refusals come in walk order however far ahead the loader
+    // probes.
+    QFETCH(int, workers);
+    XqLoadFilesThread::setLookAheadWorkers(workers);
     const QString folder = newFolder();
-    QVERIFY(copyTo(m_video, folder + "/1.mp4"));
-    QVERIFY(copyTo(m_zero, folder + "/2.mp4"));
-    QVERIFY(copyTo(m_wav, folder + "/3.wav"));
-    QVERIFY(copyTo(m_mkv, folder + "/x/4.mkv"));
+    QVERIFY(copyTo(m_video, folder + "/d/1.mp4"));
+    QVERIFY(copyTo(m_zero, folder + "/d/2.mp4"));
+    QVERIFY(writeText(folder + "/d/2b.xyz", "x"));
+    QVERIFY(copyTo(m_wav, folder + "/d/3.wav"));
+    QVERIFY(copyTo(m_mkv, folder + "/d/x/4.mkv"));
+    QVERIFY(copyTo(m_video, folder + "/d/x/5.mp4"));
+    QVERIFY(copyTo(m_wav, folder + "/top.wav"));
+    QVERIFY(copyTo(m_video, folder + "/top.mp4"));
     XqVideoModel model;
     wire(model);
     RunRecord record;
     runAdd(
         model,
         [&] {
-            model.appendFiles({folder + "/3.wav", folder}, false, profile(0), nullptr);
+            model.appendFiles({folder + "/top.wav", folder + "/d", folder + "/gone.mp4",
+                               folder + "/top.mp4", folder + "/d/x"},
+                              false, profile(0), nullptr);
         },
         record);
-    QCOMPARE(record.maximum, 5);
-    QCOMPARE(model.rowCount(), 4);
-    const QStringList expected = {"/3.wav", "/1.mp4", "/3.wav", "/x/4.mkv"};
+    QCOMPARE(record.maximum, 10);
+    const QStringList expected = {"/top.wav",   "/d/1.mp4", "/d/3.wav",   "/d/x/4.mkv",
+                                  "/d/x/5.mp4", "/top.mp4", "/d/x/4.mkv", "/d/x/5.mp4"};
+    QCOMPARE(model.rowCount(), expected.size());
     for (int r = 0; r < expected.size(); ++r)
-        QVERIFY(mainPath(row(model, r)).endsWith(folder + expected.at(r)));
-    QCOMPARE(record.resultPaths, QStringList({folder + "/2.mp4"}));
+        QVERIFY2(mainPath(row(model, r)).endsWith(folder + expected.at(r)),
+                 qPrintable(mainPath(row(model, r))));
+    QCOMPARE(record.resultPaths, QStringList({folder + "/d/2.mp4", folder + "/d/2b.xyz"}));
 }
 
 void TstLoadFiles::singleFileTitleAndRefusal()

@@ -181,6 +181,9 @@ void XqVideoModel::onGotSingleFileInfo(QString strFilePath, bool bLoadResult, QS
         if (m_processingDialog)
             m_processingDialog->setProcessResult(tr("Succeeded"));
         pVideoItem->setParent(m_rootItem);
+        // The loader could not see the list; names are made unique here, on the
+        // model's thread, against every row already listed.
+        pVideoItem->makeOutputNamesUsable();
         ++m_loadedCount;
         m_rootItem->insertChildItems({pVideoItem}, -1);
     } else {
@@ -204,6 +207,7 @@ void XqVideoModel::onLoadedCUEFile(XqCUEItem *pCUEItem, XqCUEMediaItem *pMediaFi
     pCUEItem->setThumbnail(imgThumbCueImage());
     pCUEItem->setDecorationThumbnail(imgThumbCueImageSmall());
     pMediaFile->setParent(pCUEItem);
+    pMediaFile->makeOutputNamesUsable();
     if (bfirst) {
         pCUEItem->appendItem(pMediaFile);
         m_rootItem->insertChildItems({pCUEItem}, -1);

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void appleNames();
     void requestsMadeDuringARun();
     void twoProfilesForOneFile();
+    void outputNamesMadeUnique();
     void outputNameWithProfileName();
     void progressFloorInRun();
     void exportFromRun();
@@ -485,6 +486,34 @@ void TstLoadFiles::twoProfilesForOneFile()
     QCOMPARE(record.maximum, 1);
     QCOMPARE(record.progressValues, QList<int>({1}));
     QCOMPARE(record.events, QStringList({"appended"}));
+}
+
+void TstLoadFiles::outputNamesMadeUnique()
+{
+    XqVideoModel model;
+    wire(model);
+    RunRecord record;
+    // The same file twice with one profile: the second row's output may not take
+    // the first row's name.
+    runAdd(
+        model,
+        [&] {
+            model.appendFilesWithProfiles({m_video}, false, {profile(0), profile(0)}, false, false,
+                                          nullptr, false);
+        },
+        record);
+    QCOMPARE(model.rowCount(), 2);
+    const QString first
+        = row(model, 0)
+              ->data(QLatin1String(XqVideoModelItem::xqvideo_column_output), Qt::DisplayRole)
+              .toString();
+    const QString second
+        = row(model, 1)
+              ->data(QLatin1String(XqVideoModelItem::xqvideo_column_output), Qt::DisplayRole)
+              .toString();
+    QVERIFY(!first.isEmpty());
+    QVERIFY2(first != second, qPrintable(first + QLatin1String(" / ") + second));
+    QVERIFY2(second.contains(QLatin1String("(1)")), qPrintable(second));
 }
 
 void TstLoadFiles::outputNameWithProfileName()

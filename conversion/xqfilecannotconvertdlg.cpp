@@ -42,27 +42,34 @@ void XqFileCannotConvertDlg::setFiles(const QStringList &items, const QStringLis
     const double zoom = BqResourceMgr::getZoomDPI();
     const int rows = int(m_items.size());
 
-    QTableWidget *table = ui->tableErrorFiles;
-    table->clear();
-    table->setRowCount(rows);
-    table->setColumnCount(2);
-    applyHeaderLabels();
-    table->setColumnWidth(0, int(zoom * 200));
-    table->horizontalHeader()->setStretchLastSection(true);
-
     double headerWidth = 20;
     if (rows >= 10 && rows <= 99)
         headerWidth = 30;
     else if (rows >= 100 && rows <= 999)
         headerWidth = 45;
-    table->verticalHeader()->setMinimumWidth(int(zoom * headerWidth));
+    fillFailureTable(ui->tableErrorFiles, m_items, m_reasons, int(zoom * 200),
+                     int(zoom * headerWidth));
+    applyHeaderLabels();
+}
+
+void XqFileCannotConvertDlg::fillFailureTable(QTableWidget *table, const QStringList &items,
+                                              const QStringList &reasons, int nameColumnWidth,
+                                              int rowHeaderMinWidth)
+{
+    const int rows = int(items.size());
+    table->clear();
+    table->setRowCount(rows);
+    table->setColumnCount(2);
+    table->setColumnWidth(0, nameColumnWidth);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->setMinimumWidth(rowHeaderMinWidth);
 
     for (int row = 0; row < rows; ++row) {
         // A caller that gives fewer reasons than items gets empty reasons
         // rather than a read past the list.
-        const QString reason = row < m_reasons.size() ? m_reasons.at(row) : QString();
-        auto *itemCell = new QTableWidgetItem(m_items.at(row));
-        itemCell->setToolTip(m_items.at(row));
+        const QString reason = row < reasons.size() ? reasons.at(row) : QString();
+        auto *itemCell = new QTableWidgetItem(items.at(row));
+        itemCell->setToolTip(items.at(row));
         auto *reasonCell = new QTableWidgetItem(reason);
         reasonCell->setToolTip(reason);
         table->setItem(row, 0, itemCell);

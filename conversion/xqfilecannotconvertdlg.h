@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <functional>
 
+class QTableWidget;
+
 namespace Ui {
 class XqFileCannotConvertDlg;
 }
@@ -32,8 +34,18 @@ public:
     // Writes one line per entry: item, a tab, reason, a line end; no header.
     // Locale encoding, platform line ends; replaces the file. False when the
     // file cannot be opened or written.
+    // The add-file result dialog writes its "loadError.txt" through it too.
     static bool writeFailureList(const QString &fileName, const QStringList &items,
                                  const QStringList &reasons);
+
+    // Fills a two-column failure table: one row per item, the item and its reason
+    // (empty when reasons is shorter), each cell with its own text as tool tip;
+    // column 0 gets nameColumnWidth pixels, the last column stretches and the row
+    // numbers get at least rowHeaderMinWidth pixels. Header labels stay with the
+    // caller (they follow its translation). Shared with the add-file result dialog.
+    static void fillFailureTable(QTableWidget *table, const QStringList &items,
+                                 const QStringList &reasons, int nameColumnWidth,
+                                 int rowHeaderMinWidth);
 
     // Test seam: when set, asked for the export file name instead of the
     // save-file dialog (parent, caption, proposed name); empty means cancelled.

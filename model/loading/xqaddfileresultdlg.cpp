@@ -1,13 +1,10 @@
 #include "xqaddfileresultdlg.h"
 
 #include "ui_xqaddfileresultdlg.h"
+#include "xqfilecannotconvertdlg.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
-#include <QHeaderView>
-#include <QTableWidgetItem>
-#include <QTextStream>
 
 namespace {
 XqAddFileResultDlg::SaveFileHook saveFileHook;
@@ -54,37 +51,9 @@ void XqAddFileResultDlg::setFailedFiles(const QStringList &paths, const QStringL
     failedPaths = paths;
     failedReasons = reasons;
 
-    QTableWidget *table = ui->tblFailedFiles;
-    table->clear();
-    table->setColumnCount(2);
-    table->setRowCount(paths.size());
+    XqFileCannotConvertDlg::fillFailureTable(ui->tblFailedFiles, paths, reasons, 200,
+                                             10 * decimalDigits(int(paths.size())) + 8);
     applyHeaderLabels();
-    table->setColumnWidth(0, 200);
-    table->horizontalHeader()->setStretchLastSection(true);
-    for (int row = 0; row < paths.size(); ++row) {
-        const QString reason = row < reasons.size() ? reasons.at(row) : QString();
-        auto *pathCell = new QTableWidgetItem(paths.at(row));
-        pathCell->setToolTip(paths.at(row));
-        auto *reasonCell = new QTableWidgetItem(reason);
-        reasonCell->setToolTip(reason);
-        table->setItem(row, 0, pathCell);
-        table->setItem(row, 1, reasonCell);
-    }
-    table->verticalHeader()->setMinimumWidth(10 * decimalDigits(paths.size()) + 8);
-}
-
-bool XqAddFileResultDlg::writeFailureList(const QString &fileName, const QStringList &paths,
-                                          const QStringList &reasons)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream stream(&file);
-    stream.setEncoding(QStringConverter::System);
-    for (int i = 0; i < paths.size(); ++i)
-        stream << paths.at(i) << '\t' << (i < reasons.size() ? reasons.at(i) : QString()) << '\n';
-    stream.flush();
-    return stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
 }
 
 void XqAddFileResultDlg::setSaveFileHook(SaveFileHook hook)
@@ -100,7 +69,7 @@ void XqAddFileResultDlg::onExport()
                                           : QFileDialog::getSaveFileName(this, caption, proposed);
     if (fileName.isEmpty())
         return;
-    writeFailureList(fileName, failedPaths, failedReasons);
+    XqFileCannotConvertDlg::writeFailureList(fileName, failedPaths, failedReasons);
 }
 
 void XqAddFileResultDlg::changeEvent(QEvent *event)

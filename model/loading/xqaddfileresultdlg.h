@@ -1,5 +1,6 @@
 // Lists the entries that an add run refused, with one reason each, and saves that list
-// as "loadError.txt" on request.
+// as "loadError.txt" on request, in the failure-list format of XqFileCannotConvertDlg
+// (whose writer and table filler it uses).
 //
 // XqVideoModel makes it on the stack of the end of a run when something was refused,
 // fills it, runs it modally and destroys it. The dialog keeps copies of both lists. The
@@ -28,12 +29,6 @@ public:
     void setFailedFiles(const QStringList &paths, const QStringList &reasons);
     QStringList failedFilePaths() const { return failedPaths; }
     QStringList failedFileReasons() const { return failedReasons; }
-
-    // Writes one line per entry: the path, a tab, the reason, a line end; no header.
-    // Locale encoding, platform line ends; replaces the file's content. False when the
-    // file cannot be opened or written.
-    static bool writeFailureList(const QString &fileName, const QStringList &paths,
-                                 const QStringList &reasons);
 
     // Test seam: when set, asked for the export file name instead of the save-file
     // dialog (parent, caption, proposed name); an empty answer means canceled.

@@ -303,17 +303,35 @@ int XqMergedItem::getKeepOriginalFrameRateValue()
 
 QVariant XqMergedItem::data(const QString &key, int role)
 {
+    return mergedData(
+        this, m_outputs, inputCount(), [this](int row) { return inputItem(row); }, key, role);
+}
+
+bool XqMergedItem::setData(const QString &key, const QVariant &value, int role)
+{
+    return mergedSetData(this, m_outputs, key, value, role);
+}
+
+Qt::ItemFlags XqMergedItem::flags(const QString &key)
+{
+    return mergedFlags(m_outputs, key);
+}
+
+QVariant XqMergedItem::mergedData(XqVideoModelItem *self, const XqMediaOutputItemContainer *outputs,
+                                  int count, const std::function<XqVideoModelItem *(int)> &inputAt,
+                                  const QString &key, int role)
+{
     if (isKey(key, xqvideo_column_name)) {
         switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return name();
+            return self->name();
         case Qt::DecorationRole:
-            return decorationThumbnail();
+            return self->decorationThumbnail();
         case Qt::TextAlignmentRole:
             return kAlignLeftVCenter;
         case Qt::CheckStateRole:
-            return int(checkState());
+            return int(self->checkState());
         default:
             return QVariant();
         }
@@ -327,48 +345,49 @@ QVariant XqMergedItem::data(const QString &key, int role)
             && !(trimmed && role == Qt::UserRole))
             return QVariant();
         double sum = 0;
-        const int count = inputCount();
         for (int row = 0; row < count; ++row)
-            sum += original ? fileDuration(inputItem(row)) : playLength(inputItem(row));
+            sum += original ? fileDuration(inputAt(row)) : playLength(inputAt(row));
         if (role == Qt::UserRole)
             return sum;
         return XqMediaInputItem::timeText(sum);
     }
     if (isKey(key, xqvideo_column_profile) || isKey(key, xqvideo_column_status)
         || isKey(key, xqvideo_column_output)) {
-        XqMediaOutputItem *output = singleOutput(m_outputs);
+        XqMediaOutputItem *output = singleOutput(outputs);
         return output ? output->data(key, role) : QVariant();
     }
     return QVariant();
 }
 
-bool XqMergedItem::setData(const QString &key, const QVariant &value, int role)
+bool XqMergedItem::mergedSetData(XqVideoModelItem *self, const XqMediaOutputItemContainer *outputs,
+                                 const QString &key, const QVariant &value, int role)
 {
     if (isKey(key, xqvideo_column_name)) {
         if (role != Qt::CheckStateRole)
             return false;
-        setCheckState(Qt::CheckState(value.toInt()));
+        self->setCheckState(Qt::CheckState(value.toInt()));
         return true;
     }
-    XqMediaOutputItem *output = singleOutput(m_outputs);
+    XqMediaOutputItem *output = singleOutput(outputs);
     if (!output)
         return false;
     if (isKey(key, xqvideo_column_profile))
         return output->setData(key, value, role);
     if (isKey(key, xqvideo_column_output)) {
         if (output->setData(key, value, role))
-            XqItemAnnouncer::dataChanged(this, xqvideo_column_output);
+            XqItemAnnouncer::dataChanged(self, xqvideo_column_output);
         return false;
     }
     return false;
 }
 
-Qt::ItemFlags XqMergedItem::flags(const QString &key)
+Qt::ItemFlags XqMergedItem::mergedFlags(const XqMediaOutputItemContainer *outputs,
+                                        const QString &key)
 {
     if (isKey(key, xqvideo_column_name))
         return Qt::ItemIsUserCheckable;
     if (isKey(key, xqvideo_column_profile) || isKey(key, xqvideo_column_output))
-        return singleOutput(m_outputs) ? Qt::ItemIsEditable : Qt::NoItemFlags;
+        return singleOutput(outputs) ? Qt::ItemIsEditable : Qt::NoItemFlags;
     return Qt::NoItemFlags;
 }
 

@@ -10,6 +10,8 @@
 
 #include "xqvideomodelitemcontainer.h"
 
+#include <functional>
+
 class XqMediaInputItem;
 class XqMediaOutputItem;
 class XqMediaOutputItemContainer;
@@ -86,6 +88,19 @@ public:
     // and path length; error (translated in context) and false on refusal.
     static bool checkFirstOutput(const XqMediaOutputItemContainer *outputs, QString &error,
                                  const QString &outputFolder, const char *context);
+    // The cells of an item that makes one job of several inputs: the name column (name,
+    // thumbnail, check box), "Duration" and "Trimmed length" summed over the count
+    // inputs that inputAt gives, and the profile, status and output cells of the output
+    // node's single output.
+    static QVariant mergedData(XqVideoModelItem *self, const XqMediaOutputItemContainer *outputs,
+                               int count, const std::function<XqVideoModelItem *(int)> &inputAt,
+                               const QString &key, int role);
+    // Their edits: the name column's check box; the profile and output name go to the
+    // single output (a changed output name is announced on self); null outputs edit
+    // nothing but the check box.
+    static bool mergedSetData(XqVideoModelItem *self, const XqMediaOutputItemContainer *outputs,
+                              const QString &key, const QVariant &value, int role);
+    static Qt::ItemFlags mergedFlags(const XqMediaOutputItemContainer *outputs, const QString &key);
 
 private:
     bool isOutputNodeShown() const;

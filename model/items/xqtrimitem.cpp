@@ -9,8 +9,6 @@
 #include "xqvideomodel.h"
 
 namespace {
-const int kAlignLeftVCenter = Qt::AlignLeft | Qt::AlignVCenter;
-
 bool isKey(const QString &key, const char *column)
 {
     return key == QLatin1String(column);
@@ -283,67 +281,16 @@ int XqTrimItem::getKeepOriginalFrameRateValue()
 
 QVariant XqTrimItem::data(const QString &key, int role)
 {
-    if (isKey(key, xqvideo_column_name)) {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::ToolTipRole:
-            return name();
-        case Qt::DecorationRole:
-            return decorationThumbnail();
-        case Qt::TextAlignmentRole:
-            return kAlignLeftVCenter;
-        case Qt::CheckStateRole:
-            return int(checkState());
-        default:
-            return QVariant();
-        }
-    }
-    if (!m_merge)
+    // A clip that keeps its segments apart shows only its name column.
+    if (!m_merge && !isKey(key, xqvideo_column_name))
         return QVariant();
-    const bool original = isKey(key, xqvideo_column_duration);
-    const bool trimmed = isKey(key, xqvideo_column_trimmed_length);
-    if (original || trimmed) {
-        if (role == Qt::TextAlignmentRole)
-            return kAlignLeftVCenter;
-        if (role != Qt::DisplayRole && role != Qt::ToolTipRole
-            && !(trimmed && role == Qt::UserRole))
-            return QVariant();
-        double sum = 0;
-        for (int row = 0; row < itemCount(); ++row) {
-            sum += original ? XqMergedItem::fileDuration(item(row))
-                            : XqMergedItem::playLength(item(row));
-        }
-        if (role == Qt::UserRole)
-            return sum;
-        return XqMediaInputItem::timeText(sum);
-    }
-    if (isKey(key, xqvideo_column_profile) || isKey(key, xqvideo_column_status)
-        || isKey(key, xqvideo_column_output)) {
-        XqMediaOutputItem *output = XqMergedItem::singleOutput(m_outputs);
-        return output ? output->data(key, role) : QVariant();
-    }
-    return QVariant();
+    return XqMergedItem::mergedData(
+        this, m_outputs, itemCount(), [this](int row) { return item(row); }, key, role);
 }
 
 bool XqTrimItem::setData(const QString &key, const QVariant &value, int role)
 {
-    if (isKey(key, xqvideo_column_name)) {
-        if (role != Qt::CheckStateRole)
-            return false;
-        setCheckState(Qt::CheckState(value.toInt()));
-        return true;
-    }
-    XqMediaOutputItem *output = m_merge ? XqMergedItem::singleOutput(m_outputs) : nullptr;
-    if (!output)
-        return false;
-    if (isKey(key, xqvideo_column_profile))
-        return output->setData(key, value, role);
-    if (isKey(key, xqvideo_column_output)) {
-        if (output->setData(key, value, role))
-            XqItemAnnouncer::dataChanged(this, xqvideo_column_output);
-        return false;
-    }
-    return false;
+    return XqMergedItem::mergedSetData(this, m_merge ? m_outputs : nullptr, key, value, role);
 }
 
 Qt::ItemFlags XqTrimItem::flags(const QString &key)
@@ -352,11 +299,7 @@ Qt::ItemFlags XqTrimItem::flags(const QString &key)
         return isKey(key, xqvideo_column_name) ? Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate
                                                : Qt::NoItemFlags;
     }
-    if (isKey(key, xqvideo_column_name))
-        return Qt::ItemIsUserCheckable;
-    if (isKey(key, xqvideo_column_profile) || isKey(key, xqvideo_column_output))
-        return XqMergedItem::singleOutput(m_outputs) ? Qt::ItemIsEditable : Qt::NoItemFlags;
-    return Qt::NoItemFlags;
+    return XqMergedItem::mergedFlags(m_outputs, key);
 }
 
 bool XqTrimItem::isContainDVDItem()

@@ -406,10 +406,7 @@ bool XqMediaInputItem::onPrevOutputItemChanged(XqVideoModelItem *outputItem,
             width = video->width;
             height = video->height;
         }
-        m_input.waterMark.left = static_cast<int>(std::trunc(width * m_watermark.relX));
-        m_input.waterMark.width = static_cast<int>(std::trunc(width * m_watermark.relW));
-        m_input.waterMark.top = static_cast<int>(std::trunc(height * m_watermark.relY));
-        m_input.waterMark.height = static_cast<int>(std::trunc(height * m_watermark.relH));
+        placeMark(m_watermark, width, height);
     }
     return true;
 }
@@ -513,19 +510,10 @@ bool XqMediaInputItem::updateInputData(const CIInput *source, const XqCropHelper
     m_input.waterMark = source->waterMark;
     m_input.waterMark.file[0] = '\0';
     if (mark) {
-        m_watermark.enabled = mark->enabled;
-        m_watermark.isText = mark->isText;
-        m_watermark.text = mark->text;
-        m_watermark.font = mark->font;
-        m_watermark.color = mark->color;
-        m_watermark.copyPictureFrom(*mark);
-        m_watermark.picturePath = mark->picturePath;
+        takeMarkLook(*mark);
         if (mark->enabled)
             refillMarkFile();
-        m_watermark.relX = mark->relX;
-        m_watermark.relY = mark->relY;
-        m_watermark.relW = mark->relW;
-        m_watermark.relH = mark->relH;
+        takeMarkPlace(*mark);
     }
     return true;
 }
@@ -542,28 +530,43 @@ bool XqMediaInputItem::applyWatermark(const CIInput *source, const XqWatermarkHe
         outputWidth = video->width;
         outputHeight = video->height;
     }
-    AVWaterMark &wm = m_input.waterMark;
-    wm.left = static_cast<int>(std::trunc(outputWidth * mark->relX));
-    wm.top = static_cast<int>(std::trunc(outputHeight * mark->relY));
-    wm.width = static_cast<int>(std::trunc(outputWidth * mark->relW));
-    wm.height = static_cast<int>(std::trunc(outputHeight * mark->relH));
-    wm.transparency = source->waterMark.transparency;
-    wm.file[0] = '\0';
-    m_watermark.enabled = mark->enabled;
-    m_watermark.isText = mark->isText;
-    m_watermark.text = mark->text;
-    m_watermark.font = mark->font;
-    m_watermark.color = mark->color;
-    m_watermark.copyPictureFrom(*mark);
-    m_watermark.picturePath = mark->picturePath;
+    placeMark(*mark, outputWidth, outputHeight);
+    m_input.waterMark.transparency = source->waterMark.transparency;
+    m_input.waterMark.file[0] = '\0';
+    takeMarkLook(*mark);
     if (!mark->enabled)
         return true;
     refillMarkFile();
-    m_watermark.relX = mark->relX;
-    m_watermark.relY = mark->relY;
-    m_watermark.relW = mark->relW;
-    m_watermark.relH = mark->relH;
+    takeMarkPlace(*mark);
     return true;
+}
+
+void XqMediaInputItem::placeMark(const XqWatermarkHelper &mark, int width, int height)
+{
+    AVWaterMark &wm = m_input.waterMark;
+    wm.left = static_cast<int>(std::trunc(width * mark.relX));
+    wm.top = static_cast<int>(std::trunc(height * mark.relY));
+    wm.width = static_cast<int>(std::trunc(width * mark.relW));
+    wm.height = static_cast<int>(std::trunc(height * mark.relH));
+}
+
+void XqMediaInputItem::takeMarkLook(const XqWatermarkHelper &mark)
+{
+    m_watermark.enabled = mark.enabled;
+    m_watermark.isText = mark.isText;
+    m_watermark.text = mark.text;
+    m_watermark.font = mark.font;
+    m_watermark.color = mark.color;
+    m_watermark.copyPictureFrom(mark);
+    m_watermark.picturePath = mark.picturePath;
+}
+
+void XqMediaInputItem::takeMarkPlace(const XqWatermarkHelper &mark)
+{
+    m_watermark.relX = mark.relX;
+    m_watermark.relY = mark.relY;
+    m_watermark.relW = mark.relW;
+    m_watermark.relH = mark.relH;
 }
 
 bool XqMediaInputItem::setSubtitleTrack(int stream)

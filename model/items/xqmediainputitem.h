@@ -98,6 +98,13 @@ private:
     QString ownTextPicturePath() const;
     static bool fitsMarkField(const QString &file);
     void refillMarkFile();
+    // Take mark's look (on/off, text or picture, text, font, colour, picture) and its
+    // place relative to the output picture into the item's own helper.
+    void takeMarkLook(const XqWatermarkHelper &mark);
+    void takeMarkPlace(const XqWatermarkHelper &mark);
+    // Sets the record's mark rectangle from mark's relative place in a picture of
+    // width x height pixels (fractions of a pixel dropped).
+    void placeMark(const XqWatermarkHelper &mark, int width, int height);
     bool refuse(const QString &message, bool showMessage, QString &error);
 
     QString m_sourcePath;

@@ -133,6 +133,28 @@ void addToGrid(QGridLayout *grid, QWidget *widget, int row, int column)
     if (widget)
         grid->addWidget(widget, row, column);
 }
+
+// A row with a profile: check box and thumbnail, the information grid (names and
+// profile, with the stream line below them when withStreams) and the operations.
+QFrame *profileRowFrame(const RowCells &cells, bool withStreams)
+{
+    QFrame *row = rowFrame(0);
+    auto *layout = static_cast<QHBoxLayout *>(row->layout());
+    layout->addWidget(checkAndThumbFrame(cells.widget(QStringLiteral("checkbox")),
+                                         cells.widget(QStringLiteral("thumbnail"))));
+    QFrame *information = plainFrame();
+    QGridLayout *grid = informationGrid(information);
+    grid->addItem(verticalSpacer(), 0, 0, 1, 2);
+    addToGrid(grid, cells.widget(QStringLiteral("ioinfo")), 1, 0);
+    addToGrid(grid, cells.widget(QStringLiteral("profile")), 1, 1);
+    int nextRow = 2;
+    if (withStreams)
+        grid->addWidget(streamFrame(cells), nextRow++, 0);
+    grid->addItem(verticalSpacer(), nextRow, 0, 1, 2);
+    layout->addWidget(information);
+    addWidget(layout, cells.widget(QStringLiteral("operation")));
+    return row;
+}
 } // namespace
 
 ItemWidgetBuilder *ItemWidgetBuilder::instance()
@@ -208,20 +230,7 @@ QFrame *ItemWidgetBuilder::buildMediaRow(XqVideoModelItem *item, int level)
                 QStringLiteral("audioTrack"), QStringLiteral("subtitle"), QStringLiteral("profile"),
                 QStringLiteral("operation"), QStringLiteral("forceSubtitleCheckBox")});
 
-    QFrame *row = rowFrame(0);
-    auto *layout = static_cast<QHBoxLayout *>(row->layout());
-    layout->addWidget(checkAndThumbFrame(cells.widget(QStringLiteral("checkbox")),
-                                         cells.widget(QStringLiteral("thumbnail"))));
-    QFrame *information = plainFrame();
-    QGridLayout *grid = informationGrid(information);
-    grid->addItem(verticalSpacer(), 0, 0, 1, 2);
-    addToGrid(grid, cells.widget(QStringLiteral("ioinfo")), 1, 0);
-    addToGrid(grid, cells.widget(QStringLiteral("profile")), 1, 1);
-    grid->addWidget(streamFrame(cells), 2, 0);
-    grid->addItem(verticalSpacer(), 3, 0, 1, 2);
-    layout->addWidget(information);
-    addWidget(layout, cells.widget(QStringLiteral("operation")));
-    return row;
+    return profileRowFrame(cells, true);
 }
 
 QFrame *ItemWidgetBuilder::buildTrimRow(XqVideoModelItem *item, int level)
@@ -234,19 +243,7 @@ QFrame *ItemWidgetBuilder::buildTrimRow(XqVideoModelItem *item, int level)
                {QStringLiteral("checkbox"), QStringLiteral("thumbnail"), QStringLiteral("ioinfo"),
                 QStringLiteral("profile"), QStringLiteral("operation")});
 
-    QFrame *row = rowFrame(0);
-    auto *layout = static_cast<QHBoxLayout *>(row->layout());
-    layout->addWidget(checkAndThumbFrame(cells.widget(QStringLiteral("checkbox")),
-                                         cells.widget(QStringLiteral("thumbnail"))));
-    QFrame *information = plainFrame();
-    QGridLayout *grid = informationGrid(information);
-    grid->addItem(verticalSpacer(), 0, 0, 1, 2);
-    addToGrid(grid, cells.widget(QStringLiteral("ioinfo")), 1, 0);
-    addToGrid(grid, cells.widget(QStringLiteral("profile")), 1, 1);
-    grid->addItem(verticalSpacer(), 2, 0, 1, 2);
-    layout->addWidget(information);
-    addWidget(layout, cells.widget(QStringLiteral("operation")));
-    return row;
+    return profileRowFrame(cells, false);
 }
 
 QFrame *ItemWidgetBuilder::buildTrimMediaRow(XqVideoModelItem *item, int level)

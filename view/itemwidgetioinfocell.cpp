@@ -10,11 +10,13 @@
 #include <ciinput.h>
 #include <cooutput.h>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,11 +57,6 @@ ItemWidgetIOInfoCell::ItemWidgetIOInfoCell(QWidget *parent)
     targetNameLabel = new CAutoScaleTextLabel(targetNameFrame);
     targetNameLabel->setObjectName(QStringLiteral("listTarlbl"));
     targetNameLabel->setDoubleClickEnabled(true);
-    m_editor = new QLineEdit(targetNameFrame);
-    m_editor->setObjectName(QStringLiteral("listNameEdit"));
-    // One compiled pattern serves every row's editor.
-    static const QRegularExpression namePattern {QLatin1String(outputNamePattern)};
-    m_editor->setValidator(new QRegularExpressionValidator(namePattern, m_editor));
     m_editButton = new QToolButton(targetNameFrame);
     m_editButton->setObjectName(QStringLiteral("listEditBtn"));
     targetResolutionLabel = new QLabel(m_targetFrame);
@@ -75,7 +72,6 @@ ItemWidgetIOInfoCell::ItemWidgetIOInfoCell(QWidget *parent)
     nameLayout->setContentsMargins(0, 0, 0, 0);
     nameLayout->setSpacing(4);
     nameLayout->addWidget(targetNameLabel);
-    nameLayout->addWidget(m_editor);
     nameLayout->addWidget(m_editButton);
     nameLayout->addItem(horizontalSpacer());
 
@@ -110,16 +106,16 @@ ItemWidgetIOInfoCell::ItemWidgetIOInfoCell(QWidget *parent)
     layout->addItem(horizontalSpacer());
     layout->addWidget(m_targetFrame);
 
-    m_editor->hide();
     m_editButton->hide();
-    const int editorHeight = m_editor->sizeHint().height();
-    targetNameLabel->setMinimumHeight(editorHeight);
-    sourceNameLabel->setMinimumHeight(editorHeight);
+    // The names are as high as the editor that replaces the output name, so that the row
+    // keeps its height when editing starts.
+    const int nameHeight = editorHeight();
+    targetNameLabel->setMinimumHeight(nameHeight);
+    sourceNameLabel->setMinimumHeight(nameHeight);
 
     connect(m_editButton, &QToolButton::clicked, this, &ItemWidgetIOInfoCell::onEditBtnClicked);
     connect(targetNameLabel, &CAutoScaleTextLabel::doubleCliked, this,
             &ItemWidgetIOInfoCell::onEditBtnClicked);
-    connect(m_editor, &QLineEdit::editingFinished, this, &ItemWidgetIOInfoCell::onEditFinished);
     connect(BqResourceMgr::instance(), &BqResourceMgr::languageChanged, this,
             &ItemWidgetIOInfoCell::updateLanguage);
 }
@@ -128,7 +124,48 @@ ItemWidgetIOInfoCell::~ItemWidgetIOInfoCell()
 {
     // The base destructor takes the focus from an open editor, which finishes its
     // editing; by then this cell is gone, so the editor must no longer reach it.
-    disconnect(m_editor, nullptr, this, nullptr);
+    if (m_editor)
+        disconnect(m_editor, nullptr, this, nullptr);
+}
+
+int ItemWidgetIOInfoCell::editorHeight()
+{
+    // Measured on a probe placed where the editor goes, again only when the application's
+    // style, style sheet or font have changed since.
+    static QString styleName;
+    static QString styleSheet;
+    static QString fontKey;
+    static int height = -1;
+    const QString currentStyle = QApplication::style() ? QApplication::style()->name() : QString();
+    const QString currentSheet = qApp->styleSheet();
+    const QString currentFont = QApplication::font().key();
+    if (height < 0 || currentStyle != styleName || currentSheet != styleSheet
+        || currentFont != fontKey) {
+        QLineEdit probe(targetNameFrame);
+        probe.setObjectName(QStringLiteral("listNameEdit"));
+        probe.hide();
+        height = probe.sizeHint().height();
+        styleName = currentStyle;
+        styleSheet = currentSheet;
+        fontKey = currentFont;
+    }
+    return height;
+}
+
+QLineEdit *ItemWidgetIOInfoCell::nameEditor()
+{
+    if (m_editor)
+        return m_editor;
+    m_editor = new QLineEdit(targetNameFrame);
+    m_editor->setObjectName(levelName(QStringLiteral("listNameEdit"), level));
+    // One compiled pattern serves every row's editor.
+    static const QRegularExpression namePattern {QLatin1String(outputNamePattern)};
+    m_editor->setValidator(new QRegularExpressionValidator(namePattern, m_editor));
+    m_editor->hide();
+    // Between the output name and the edit button.
+    static_cast<QHBoxLayout *>(targetNameFrame->layout())->insertWidget(1, m_editor);
+    connect(m_editor, &QLineEdit::editingFinished, this, &ItemWidgetIOInfoCell::onEditFinished);
+    return m_editor;
 }
 
 QString ItemWidgetIOInfoCell::itemText(const char *key, int role) const
@@ -141,7 +178,7 @@ void ItemWidgetIOInfoCell::setItem(XqVideoModelItem *newItem)
     if (!newItem)
         return;
     item = newItem;
-    const int level = rowLevel();
+    level = rowLevel();
     for (ItemWidgetLabelCell *label : {m_targetType, m_sourceType, m_arrow}) {
         label->presetLevel(level);
         label->setItem(newItem);
@@ -161,7 +198,8 @@ void ItemWidgetIOInfoCell::setItem(XqVideoModelItem *newItem)
         m_sourceFrame->setObjectName(levelName(QStringLiteral("listSrcInfoFrm"), level));
         m_targetFrame->setObjectName(levelName(QStringLiteral("listTarInfoFrm"), level));
         m_editButton->setObjectName(levelName(QStringLiteral("listEditBtn"), level));
-        m_editor->setObjectName(levelName(QStringLiteral("listNameEdit"), level));
+        if (m_editor)
+            m_editor->setObjectName(levelName(QStringLiteral("listNameEdit"), level));
         targetNameLabel->setObjectName(levelName(QStringLiteral("listTarlbl"), level));
     }
     registerWithView(m_editButton);
@@ -244,13 +282,14 @@ void ItemWidgetIOInfoCell::onEditBtnClicked()
 {
     if (!item)
         return;
+    QLineEdit *editor = nameEditor();
     editorOpen = true;
     m_editButton->hide();
     targetNameLabel->hide();
-    m_editor->setFocus(Qt::OtherFocusReason);
-    m_editor->setText(itemText(XqVideoModelItem::xqvideo_column_output, Qt::EditRole));
-    m_editor->show();
-    m_editor->selectAll();
+    editor->setFocus(Qt::OtherFocusReason);
+    editor->setText(itemText(XqVideoModelItem::xqvideo_column_output, Qt::EditRole));
+    editor->show();
+    editor->selectAll();
 }
 
 void ItemWidgetIOInfoCell::onEditFinished()

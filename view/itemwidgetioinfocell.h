@@ -4,8 +4,10 @@
 // between them the source type, an arrow and the output type. The output name is edited
 // in place ("listNameEdit", opened by the edit button "listEditBtn" shown while the mouse
 // is over the row, by a double click on the name or by the item's edit request); the
-// editor takes only characters an output name may hold. For a clip segment without a
-// profile of its own (setNoProfile) the output part shows only the duration.
+// editor takes only characters an output name may hold. The editor is built when it is
+// first needed (editing starts, or nameEditor() is asked for it): a list keeps a row widget
+// per row, and few rows are ever renamed. For a clip segment without a profile of its own
+// (setNoProfile) the output part shows only the duration.
 //
 // A widget cell: the frame is the cell and owns every child widget; the row widget owns
 // the frame.
@@ -45,7 +47,8 @@ public:
     QLabel *sourceResolution() const { return sourceResolutionLabel; }
     QLabel *sourceDuration() const { return sourceDurationLabel; }
     CAutoScaleTextLabel *targetName() const { return targetNameLabel; }
-    QLineEdit *nameEditor() const { return m_editor; }
+    // The output name editor, built on the first call.
+    QLineEdit *nameEditor();
     QToolButton *editButton() const { return m_editButton; }
     QLabel *targetResolution() const { return targetResolutionLabel; }
     QLabel *targetDuration() const { return targetDurationLabel; }
@@ -64,6 +67,8 @@ protected:
 private:
     QString itemText(const char *key, int role = Qt::DisplayRole) const;
     bool isHoveredRow() const;
+    // The height of the name editor as it would be built now (measured once per look).
+    int editorHeight();
 
     CAutoScaleTextLabel *sourceNameLabel = nullptr;
     QLabel *sourceResolutionLabel = nullptr;
@@ -81,4 +86,5 @@ private:
     QFrame *targetNameFrame = nullptr;
     QFrame *typeFrame = nullptr;
     bool editorOpen = false;
+    int level = 1;
 };

@@ -7,11 +7,29 @@
 
 #include <bqresourcemgr.h>
 
+#include <QCache>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
+
+namespace {
+// The picture scaled to the size, from the cache that every row shares. The cache holds
+// up to 16 MiB of scaled pictures (about 400 thumbnails); a picture that dropped out is
+// scaled again when its row is painted next.
+QImage scaledPicture(const QImage &picture, const QSize &size)
+{
+    static QCache<QString, QImage> cache(16 * 1024 * 1024);
+    const QString key
+        = QStringLiteral("%1:%2x%3").arg(picture.cacheKey()).arg(size.width()).arg(size.height());
+    if (const QImage *found = cache.object(key))
+        return *found;
+    const QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    cache.insert(key, new QImage(scaled), qMax<qsizetype>(1, scaled.sizeInBytes()));
+    return scaled;
+}
+} // namespace
 
 ItemWidgetThumbCell::ItemWidgetThumbCell(QWidget *parent)
     : QWidget(parent)
@@ -84,13 +102,10 @@ void ItemWidgetThumbCell::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QImage picture = item->thumbnail();
     if (!picture.isNull()) {
-        if (m_scaledKey != picture.cacheKey() || m_scaled.size() != thumbSize) {
-            m_scaled = picture.scaled(thumbSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            m_scaledKey = picture.cacheKey();
-        }
-        QRect target(QPoint(0, 0), m_scaled.size());
+        const QImage scaled = scaledPicture(picture, thumbSize);
+        QRect target(QPoint(0, 0), scaled.size());
         target.moveCenter(rect().center());
-        painter.drawImage(target, m_scaled);
+        painter.drawImage(target, scaled);
     }
     if (!playable || !isHoveredRow())
         return;

@@ -3,8 +3,10 @@
 // record while the mouse is over its row, the play or pause picture of the skin centred on
 // top. A left click on that picture asks the view to play the item.
 //
-// A widget cell: the widget is the cell; the row widget owns it. The scaled picture is
-// kept until the item's picture changes, so that painting does not scale every time.
+// A widget cell: the widget is the cell; the row widget owns it. Scaled pictures are kept
+// in one cache shared by every row (keyed by the picture and the size, bounded in bytes),
+// so that painting does not scale every time, rows showing the same picture share one
+// copy and a long list does not keep a scaled copy per row.
 #pragma once
 
 #include "itemwidgetcell.h"
@@ -45,6 +47,4 @@ private:
     bool playable = false;
     int level = 1;
     QSize thumbSize;
-    QImage m_scaled;
-    qint64 m_scaledKey = 0;
 };

@@ -1268,6 +1268,20 @@ void TstCells::levelSuffixes()
             ItemWidgetCell *cell = factory.createCell(QLatin1String(expect.key));
             std::unique_ptr<QWidget> widget(cell->widget());
             cell->setItem(item);
+            if (auto *ioInfo = dynamic_cast<ItemWidgetIOInfoCell *>(cell)) {
+                // The name editor is built when editing starts, with the level's name
+                // and the output-name validator.
+                const QString editorName = item == top ? QStringLiteral("listNameEdit")
+                                                       : QStringLiteral("listNameEdit_1");
+                QVERIFY(!widget->findChild<QLineEdit *>(editorName));
+                ioInfo->onEditBtnClicked();
+                QVERIFY(ioInfo->isEditorOpen());
+                auto *editor = widget->findChild<QLineEdit *>(editorName);
+                QVERIFY(editor);
+                QCOMPARE(editor, ioInfo->nameEditor());
+                QVERIFY(editor->validator());
+                ioInfo->onEditFinished();
+            }
             for (QString name : expect.names) {
                 if (item == top)
                     name.remove(QStringLiteral("_1"));

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -201,6 +202,15 @@ void TstRowScreenshot::rowsOfEveryKind()
     // The file row: the full media row with the item's texts.
     QWidget *fileRow = file->getItemWidget();
     QVERIFY(fileRow);
+    // The output name editor is built when editing starts.
+    QVERIFY(!fileRow->findChild<QLineEdit *>(QStringLiteral("listNameEdit")));
+    file->edit(XqVideoModelItem::xqvideo_column_output);
+    auto *nameEditor = fileRow->findChild<QLineEdit *>(QStringLiteral("listNameEdit"));
+    QVERIFY(nameEditor);
+    QVERIFY(nameEditor->isVisible());
+    QVERIFY(nameEditor->validator());
+    QTest::keyClick(nameEditor, Qt::Key_Return);
+    QVERIFY(nameEditor->isHidden());
     for (const char *name :
          {"listCheckBox", "listThumb", "listIOInfoFrm", "listSrcInfoFrm", "listTarInfoFrm",
           "listTarlbl", "listNameEdit", "listEditBtn", "btnOperateFrm", "listRemoveBtn",

@@ -65,6 +65,26 @@ QList<Node *> addRows(XqVideoModel &model, int count, XqVideoModelItem::ItemType
     return rows;
 }
 
+struct Disc
+{
+    Node *node;
+    QList<XqVideoModelItem *> titles;
+};
+
+// A DVD disc node "disc" appended to the top level, with the titles title0, title1, ...
+// below it.
+Disc addDisc(XqVideoModel &model, int titleCount)
+{
+    Disc disc{new Node(&model, QStringLiteral("disc"), XqVideoModelItem::Type_DVDItem), {}};
+    root(model)->insertChildItem(disc.node, -1);
+    for (int i = 0; i < titleCount; ++i) {
+        disc.titles << new Node(&model, QStringLiteral("title%1").arg(i),
+                                XqVideoModelItem::Type_DVDTitle);
+    }
+    disc.node->insertChildItems(disc.titles, -1);
+    return disc;
+}
+
 QStringList rowNames(XqVideoModel &model)
 {
     QStringList names;
@@ -132,12 +152,7 @@ void TestListEditing::removeDiscWithTitlesRemovesDiscOnce()
     XqVideoModel model;
     model.setShownColumns(nameColumns);
     QList<Node *> rows = addRows(model, 2);
-    Node *disc = new Node(&model, QStringLiteral("disc"), XqVideoModelItem::Type_DVDItem);
-    root(model)->insertChildItem(disc, -1);
-    QList<XqVideoModelItem *> titles;
-    for (int i = 0; i < 3; ++i)
-        titles << new Node(&model, QStringLiteral("title%1").arg(i), XqVideoModelItem::Type_DVDTitle);
-    disc->insertChildItems(titles, -1);
+    addDisc(model, 3);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     const QModelIndex discIndex = model.index(2, 0);
@@ -157,12 +172,7 @@ void TestListEditing::removeEveryTitleRemovesDisc()
     XqVideoModel model;
     model.setShownColumns(nameColumns);
     addRows(model, 1);
-    Node *disc = new Node(&model, QStringLiteral("disc"), XqVideoModelItem::Type_DVDItem);
-    root(model)->insertChildItem(disc, -1);
-    QList<XqVideoModelItem *> titles;
-    for (int i = 0; i < 3; ++i)
-        titles << new Node(&model, QStringLiteral("title%1").arg(i), XqVideoModelItem::Type_DVDTitle);
-    disc->insertChildItems(titles, -1);
+    const auto [disc, titles] = addDisc(model, 3);
     const QModelIndex discIndex = model.index(1, 0);
 
     // All but one title: only the listed titles go.
@@ -258,12 +268,7 @@ void TestListEditing::moveWithinParent()
 {
     XqVideoModel model;
     model.setShownColumns(nameColumns);
-    Node *disc = new Node(&model, QStringLiteral("disc"), XqVideoModelItem::Type_DVDItem);
-    root(model)->insertChildItem(disc, -1);
-    QList<XqVideoModelItem *> titles;
-    for (int i = 0; i < 3; ++i)
-        titles << new Node(&model, QStringLiteral("title%1").arg(i), XqVideoModelItem::Type_DVDTitle);
-    disc->insertChildItems(titles, -1);
+    const auto [disc, titles] = addDisc(model, 3);
     const QModelIndex discIndex = model.index(0, 0);
     QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
     QCOMPARE(model.moveDown(model.index(0, 0, discIndex)), 1);

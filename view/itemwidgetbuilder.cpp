@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -93,23 +94,31 @@ QFrame *rowFrame(int spacing)
     return row;
 }
 
-QFrame *checkAndThumbFrame(QWidget *checkBox, QWidget *thumbnail)
+// The style's spacing between the widgets of a layout. The nested layouts below stand in
+// for frames of their own (a row widget is kept per row, and under an application style
+// sheet every widget carries style caches of its own); a nested layout would otherwise take
+// its parent layout's spacing instead of the style's.
+int styleSpacing(const QWidget *row)
 {
-    QFrame *frame = plainFrame();
-    auto *layout = new QHBoxLayout(frame);
+    return row->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, row);
+}
+
+QHBoxLayout *checkAndThumbLayout(QWidget *checkBox, QWidget *thumbnail)
+{
+    auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     addWidget(layout, checkBox);
     addWidget(layout, thumbnail);
-    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    return frame;
+    return layout;
 }
 
-QFrame *streamFrame(const RowCells &cells)
+QHBoxLayout *streamLayout(const QWidget *row, const RowCells &cells)
 {
-    QFrame *frame = plainFrame();
-    auto *layout = new QHBoxLayout(frame);
+    auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
+    if (styleSpacing(row) >= 0)
+        layout->setSpacing(styleSpacing(row));
     addWidget(layout, cells.widget(QStringLiteral("audioTrack")));
     QFrame *pad = plainFrame();
     pad->setObjectName(QStringLiteral("padASFrm"));
@@ -117,13 +126,15 @@ QFrame *streamFrame(const RowCells &cells)
     addWidget(layout, cells.widget(QStringLiteral("subtitle")));
     addWidget(layout, cells.widget(QStringLiteral("forceSubtitleCheckBox")));
     layout->addItem(horizontalSpacer());
-    return frame;
+    return layout;
 }
 
-QGridLayout *informationGrid(QFrame *frame)
+QGridLayout *informationGrid(const QWidget *row)
 {
-    auto *grid = new QGridLayout(frame);
+    auto *grid = new QGridLayout;
     grid->setContentsMargins(6, 0, 12, 0);
+    if (styleSpacing(row) >= 0)
+        grid->setHorizontalSpacing(styleSpacing(row));
     grid->setVerticalSpacing(8);
     return grid;
 }
@@ -140,18 +151,17 @@ QFrame *profileRowFrame(const RowCells &cells, bool withStreams)
 {
     QFrame *row = rowFrame(0);
     auto *layout = static_cast<QHBoxLayout *>(row->layout());
-    layout->addWidget(checkAndThumbFrame(cells.widget(QStringLiteral("checkbox")),
-                                         cells.widget(QStringLiteral("thumbnail"))));
-    QFrame *information = plainFrame();
-    QGridLayout *grid = informationGrid(information);
+    layout->addLayout(checkAndThumbLayout(cells.widget(QStringLiteral("checkbox")),
+                                          cells.widget(QStringLiteral("thumbnail"))));
+    QGridLayout *grid = informationGrid(row);
+    layout->addLayout(grid);
     grid->addItem(verticalSpacer(), 0, 0, 1, 2);
     addToGrid(grid, cells.widget(QStringLiteral("ioinfo")), 1, 0);
     addToGrid(grid, cells.widget(QStringLiteral("profile")), 1, 1);
     int nextRow = 2;
     if (withStreams)
-        grid->addWidget(streamFrame(cells), nextRow++, 0);
+        grid->addLayout(streamLayout(row, cells), nextRow++, 0);
     grid->addItem(verticalSpacer(), nextRow, 0, 1, 2);
-    layout->addWidget(information);
     addWidget(layout, cells.widget(QStringLiteral("operation")));
     return row;
 }
@@ -258,15 +268,14 @@ QFrame *ItemWidgetBuilder::buildTrimMediaRow(XqVideoModelItem *item, int level)
     QFrame *row = rowFrame(0);
     auto *layout = static_cast<QHBoxLayout *>(row->layout());
     addWidget(layout, cells.widget(QStringLiteral("thumbnail")));
-    QFrame *information = plainFrame();
-    auto *box = new QVBoxLayout(information);
+    auto *box = new QVBoxLayout;
+    layout->addLayout(box);
     box->setContentsMargins(6, 0, 12, 0);
     box->setSpacing(8);
     box->addItem(verticalSpacer());
     addWidget(box, cells.widget(QStringLiteral("ioinfo_noprofile")));
-    box->addWidget(streamFrame(cells));
+    box->addLayout(streamLayout(row, cells));
     box->addItem(verticalSpacer());
-    layout->addWidget(information);
     addWidget(layout, cells.widget(QStringLiteral("operation")));
     return row;
 }

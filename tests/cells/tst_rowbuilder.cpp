@@ -234,21 +234,30 @@ void TstRowBuilder::mediaRowArrangement()
     QVERIFY(layout);
     QCOMPARE(layout->spacing(), 0);
     QCOMPARE(layout->count(), 3);
-    // Check box and thumbnail share the first frame, the operations come last.
-    QWidget *first = layout->itemAt(0)->widget();
-    QVERIFY(first->findChild<QCheckBox *>(QStringLiteral("listCheckBox")));
-    QVERIFY(first->findChild<QWidget *>(QStringLiteral("listThumb")));
-    QCOMPARE(first->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    // Check box and thumbnail share the first part, the operations come last.
+    QLayout *first = layout->itemAt(0)->layout();
+    QVERIFY(first);
+    QCOMPARE(first->count(), 2);
+    QCOMPARE(first->itemAt(0)->widget()->objectName(), QStringLiteral("listCheckBox"));
+    QCOMPARE(first->itemAt(1)->widget()->objectName(), QStringLiteral("listThumb"));
     QCOMPARE(layout->itemAt(2)->widget()->objectName(), QStringLiteral("btnOperateFrm"));
-    auto *grid = qobject_cast<QGridLayout *>(layout->itemAt(1)->widget()->layout());
+    // A wider row widens the information part, not the check box and thumbnail.
+    QWidget *thumb = first->itemAt(1)->widget();
+    row->resize(900, row->sizeHint().height());
+    layout->activate();
+    const QRect thumbAt900 = thumb->geometry();
+    row->resize(1400, row->sizeHint().height());
+    layout->activate();
+    QCOMPARE(thumb->geometry(), thumbAt900);
+    auto *grid = qobject_cast<QGridLayout *>(layout->itemAt(1)->layout());
     QVERIFY(grid);
     QCOMPARE(grid->contentsMargins(), QMargins(6, 0, 12, 0));
     QCOMPARE(grid->verticalSpacing(), 8);
     QCOMPARE(grid->itemAtPosition(1, 0)->widget()->objectName(), QStringLiteral("listIOInfoFrm"));
     QCOMPARE(grid->itemAtPosition(1, 1)->widget()->objectName(),
              QStringLiteral("listProfileCombox"));
-    QWidget *streams = grid->itemAtPosition(2, 0)->widget();
-    auto *streamLayout = streams->layout();
+    QLayout *streamLayout = grid->itemAtPosition(2, 0)->layout();
+    QVERIFY(streamLayout);
     QCOMPARE(streamLayout->itemAt(0)->widget()->objectName(), QStringLiteral("listAudioCombox"));
     QCOMPARE(streamLayout->itemAt(1)->widget()->objectName(), QStringLiteral("padASFrm"));
     QCOMPARE(streamLayout->itemAt(2)->widget()->objectName(), QStringLiteral("listSubtitleCombox"));

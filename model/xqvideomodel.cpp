@@ -61,6 +61,33 @@ QString mainInputPath(CIInput *input)
     return input->GetMainInput()->pathName();
 }
 
+// A first-level row that comes from a disc: the disc node of discType itself, a merged
+// item with an input on such a disc, or a clip cut from one (isDiscPath tells the disc's
+// input paths).
+bool isDiscRow(XqVideoModelItem *row, XqVideoModelItem::ItemType discType,
+               bool (*isDiscPath)(const QString &))
+{
+    const XqVideoModelItem::ItemType type = row->itemType();
+    if (type == discType)
+        return true;
+    switch (type) {
+    case XqVideoModelItem::Type_MergedItem:
+        for (int i = 0; i < row->itemCount(); ++i) {
+            XqVideoModelItem *child = row->item(i);
+            if (child && child->itemType() == XqVideoModelItem::Type_MediaInput
+                && isDiscPath(mainInputPath(child->input())))
+                return true;
+        }
+        return false;
+    case XqVideoModelItem::Type_TrimItem: {
+        auto *clip = qobject_cast<XqTrimItem *>(row);
+        return clip && isDiscPath(mainInputPath(clip->srcInput()));
+    }
+    default:
+        return false;
+    }
+}
+
 bool hasVideoStreams(CIInput *input)
 {
     return input && input->GetVideoStreamCount() > 0;
@@ -663,46 +690,12 @@ void XqVideoModel::getInputItemType(XqVideoModelItem *item, bool &video, bool &i
 
 bool XqVideoModel::isDVDRow(XqVideoModelItem *row) const
 {
-    switch (row->itemType()) {
-    case XqVideoModelItem::Type_DVDItem:
-        return true;
-    case XqVideoModelItem::Type_MergedItem:
-        for (int i = 0; i < row->itemCount(); ++i) {
-            XqVideoModelItem *child = row->item(i);
-            if (child && child->itemType() == XqVideoModelItem::Type_MediaInput
-                && isDVDInputPath(mainInputPath(child->input())))
-                return true;
-        }
-        return false;
-    case XqVideoModelItem::Type_TrimItem: {
-        auto *clip = qobject_cast<XqTrimItem *>(row);
-        return clip && isDVDInputPath(mainInputPath(clip->srcInput()));
-    }
-    default:
-        return false;
-    }
+    return isDiscRow(row, XqVideoModelItem::Type_DVDItem, isDVDInputPath);
 }
 
 bool XqVideoModel::isBDRow(XqVideoModelItem *row) const
 {
-    switch (row->itemType()) {
-    case XqVideoModelItem::Type_BDItem:
-        return true;
-    case XqVideoModelItem::Type_MergedItem:
-        for (int i = 0; i < row->itemCount(); ++i) {
-            XqVideoModelItem *child = row->item(i);
-            if (child && child->itemType() == XqVideoModelItem::Type_MediaInput
-                && isBDInputPath(mainInputPath(child->input())))
-                return true;
-        }
-        return false;
-    case XqVideoModelItem::Type_TrimItem: {
-        auto *clip = qobject_cast<XqTrimItem *>(row);
-        return clip && isBDInputPath(mainInputPath(clip->srcInput()));
-    }
-    default:
-        return false;
-    }
+    return isDiscRow(row, XqVideoModelItem::Type_BDItem, isBDInputPath);
 }
 
 bool XqVideoModel::isAnyDVDEncryption() const

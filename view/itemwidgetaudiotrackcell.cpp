@@ -11,11 +11,6 @@
 #include <xqprofilemodel.h>
 
 namespace {
-QString fixedText(const char *text, int size)
-{
-    return QString::fromLatin1(text, int(qstrnlen(text, size)));
-}
-
 XqProfileItem *usableProfile(XqProfileModel *profiles, const QModelIndex &index)
 {
     if (!profiles || !index.isValid())
@@ -24,14 +19,6 @@ XqProfileItem *usableProfile(XqProfileModel *profiles, const QModelIndex &index)
     if (!node || node->kind() != XqProfileModelItem::Kind_Profile)
         return nullptr;
     return node->profile();
-}
-
-// Disc rows name a stream without a language "Unknown"; plain files leave it empty.
-bool showsUnknownLanguage(XqVideoModelItem *item)
-{
-    const XqVideoModelItem::ItemType type = item->itemType();
-    return type == XqVideoModelItem::Type_BDMediaItem || type == XqVideoModelItem::Type_DVDChapter
-        || type == XqVideoModelItem::Type_DVDTitle;
 }
 } // namespace
 

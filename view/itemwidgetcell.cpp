@@ -6,6 +6,18 @@
 
 ItemWidgetCell::~ItemWidgetCell() = default;
 
+QString ItemWidgetCell::fixedText(const char *text, int size)
+{
+    return QString::fromLatin1(text, int(qstrnlen(text, size)));
+}
+
+bool ItemWidgetCell::showsUnknownLanguage(XqVideoModelItem *item)
+{
+    const XqVideoModelItem::ItemType type = item->itemType();
+    return type == XqVideoModelItem::Type_BDMediaItem || type == XqVideoModelItem::Type_DVDChapter
+        || type == XqVideoModelItem::Type_DVDTitle;
+}
+
 QString ItemWidgetCell::levelName(const QString &name, int level)
 {
     if (level <= 1)

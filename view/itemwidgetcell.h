@@ -11,8 +11,8 @@
 //
 // The helpers below are shared by every cell: the row's tree level (from the view, or
 // preset by the row builder, which looks it up once per row), the level suffix of
-// object names, the item's model index and the registration of clickable controls
-// with the view.
+// object names, the item's model index, the registration of clickable controls
+// with the view and the texts of the track lists.
 #pragma once
 
 #include <QModelIndex>
@@ -50,6 +50,11 @@ public:
     static QModelIndex indexOf(XqVideoModelItem *item);
     static XqVideoModel *modelOf(XqVideoModelItem *item);
     static XqVideoView *viewOf(XqVideoModelItem *item);
+    // The text of a fixed-size character field of a media record: up to its first NUL,
+    // at most size characters.
+    static QString fixedText(const char *text, int size);
+    // Disc rows name a stream without a language "Unknown"; plain files leave it empty.
+    static bool showsUnknownLanguage(XqVideoModelItem *item);
 
 protected:
     // The level of the bound item's row (the preset one when there is one).

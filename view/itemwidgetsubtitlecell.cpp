@@ -9,20 +9,6 @@
 #include <ci_subtitle.h>
 #include <ciinput.h>
 
-namespace {
-QString fixedText(const char *text, int size)
-{
-    return QString::fromLatin1(text, int(qstrnlen(text, size)));
-}
-
-bool showsUnknownLanguage(XqVideoModelItem *item)
-{
-    const XqVideoModelItem::ItemType type = item->itemType();
-    return type == XqVideoModelItem::Type_BDMediaItem || type == XqVideoModelItem::Type_DVDChapter
-        || type == XqVideoModelItem::Type_DVDTitle;
-}
-} // namespace
-
 ItemWidgetSubtitleCell::ItemWidgetSubtitleCell()
 {
     m_list = new CComboBox;

@@ -1,9 +1,7 @@
 #include "qxqconverterwrapper.h"
 
+#include "xqbackendfactory.h"
 #include "xqconverterbackend.h"
-
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace {
 
@@ -24,10 +22,9 @@ public:
     bool retrieveOutputPicture(QImage &) override { return false; }
 };
 
-QMutex factoryMutex;
-QXQConverterWrapper::BackendFactory &factory()
+XqBackendFactory<XqConverterBackend> &factory()
 {
-    static QXQConverterWrapper::BackendFactory f;
+    static XqBackendFactory<XqConverterBackend> f;
     return f;
 }
 
@@ -36,11 +33,7 @@ QXQConverterWrapper::BackendFactory &factory()
 QXQConverterWrapper::QXQConverterWrapper(QObject *parent)
     : QObject(parent)
 {
-    {
-        QMutexLocker lock(&factoryMutex);
-        if (factory())
-            m_backend = factory()();
-    }
+    m_backend = factory().create();
     if (!m_backend)
         m_backend = new XqUnavailableConverterBackend;
     m_backend->setParent(this);
@@ -68,8 +61,7 @@ QXQConverterWrapper::~QXQConverterWrapper()
 
 void QXQConverterWrapper::setBackendFactory(BackendFactory f)
 {
-    QMutexLocker lock(&factoryMutex);
-    factory() = std::move(f);
+    factory().set(std::move(f));
 }
 
 void QXQConverterWrapper::setCPUAffinity(int mask)

@@ -1,11 +1,9 @@
 #include "qxqpreviewwrapper.h"
 
 #include "ciinput.h"
+#include "xqbackendfactory.h"
 #include "xqmediaprobe.h"
 #include "xqpreviewbackend.h"
-
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace {
 
@@ -42,10 +40,9 @@ public:
     bool retrieveOutputRender(QImage &) override { return false; }
 };
 
-QMutex factoryMutex;
-QXQPreviewWrapper::BackendFactory &factory()
+XqBackendFactory<XqPreviewBackend> &factory()
 {
-    static QXQPreviewWrapper::BackendFactory f;
+    static XqBackendFactory<XqPreviewBackend> f;
     return f;
 }
 
@@ -54,11 +51,7 @@ QXQPreviewWrapper::BackendFactory &factory()
 QXQPreviewWrapper::QXQPreviewWrapper(QObject *parent)
     : QObject(parent)
 {
-    {
-        QMutexLocker lock(&factoryMutex);
-        if (factory())
-            m_backend = factory()();
-    }
+    m_backend = factory().create();
     if (!m_backend)
         m_backend = new XqUnavailablePreviewBackend;
     m_backend->setParent(this);
@@ -105,8 +98,7 @@ bool QXQPreviewWrapper::GetFileInfoAndThumbnail(const QString &path, AVFileMedia
 
 void QXQPreviewWrapper::setBackendFactory(BackendFactory f)
 {
-    QMutexLocker lock(&factoryMutex);
-    factory() = std::move(f);
+    factory().set(std::move(f));
 }
 
 bool QXQPreviewWrapper::Init(const QSize &sourceView, const QSize &renderView,

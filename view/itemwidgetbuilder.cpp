@@ -2,6 +2,7 @@
 
 #include "itemwidgetcell.h"
 #include "itemwidgetcellfactory.h"
+#include "itemwidgetlayout.h"
 #include "specialskinwidget.h"
 #include "xqvideomodel.h"
 #include "xqvideomodelitem.h"
@@ -28,23 +29,9 @@ QWidget *buildRowWidget(XqVideoModelItem *item)
     return true;
 }();
 
-QFrame *plainFrame(QWidget *parent = nullptr)
-{
-    auto *frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::NoFrame);
-    frame->setFrameShadow(QFrame::Plain);
-    return frame;
-}
-
-QSpacerItem *horizontalSpacer()
-{
-    return new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
-}
-
-QSpacerItem *verticalSpacer()
-{
-    return new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
-}
+using ItemWidgetLayout::horizontalSpacer;
+using ItemWidgetLayout::plainFrame;
+using ItemWidgetLayout::verticalSpacer;
 
 // The cells of one row, made by key and bound in a given order.
 class RowCells

@@ -2,6 +2,7 @@
 
 #include "cautoscaletextlabel.h"
 #include "itemwidgetlabelcell.h"
+#include "itemwidgetlayout.h"
 #include "xqvideomodel.h"
 #include "xqvideomodelitem.h"
 #include "xqvideoview.h"
@@ -22,20 +23,8 @@
 
 const char *const ItemWidgetIOInfoCell::outputNamePattern = R"([^\?\\\/\:\"\|\*<>]{0,256})";
 
-namespace {
-QFrame *plainFrame(QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::NoFrame);
-    frame->setFrameShadow(QFrame::Plain);
-    return frame;
-}
-
-QSpacerItem *horizontalSpacer()
-{
-    return new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
-}
-} // namespace
+using ItemWidgetLayout::horizontalSpacer;
+using ItemWidgetLayout::plainFrame;
 
 ItemWidgetIOInfoCell::ItemWidgetIOInfoCell(QWidget *parent)
     : QFrame(parent)

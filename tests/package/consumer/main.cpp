@@ -53,6 +53,25 @@ int main(int argc, char **argv)
     BqMessageBox::clearResponder();
 
     {
+        // The shipped profile library, walked through the plain item-model interface.
+        XqProfileModel profiles;
+        QStringList names;
+        for (int group = 0; group < profiles.rowCount(); ++group) {
+            const QModelIndex category = profiles.index(group, 0);
+            for (int row = 0; row < profiles.rowCount(category); ++row) {
+                const QModelIndex index = profiles.index(row, 0, category);
+                if (profiles.profileByModelIndex(index))
+                    names << index.data().toString();
+            }
+        }
+        for (const QString &name : names)
+            std::printf("profile: %s\n", qPrintable(name));
+        check(names.size() >= 10, "the shipped profiles are listed");
+        check(profiles.profileByModelIndex(profiles.defaultIndex()) != nullptr,
+              "the default profile is usable");
+    }
+
+    {
         XqVideoModel model;
         XqVideoModelItem *root = model.virtualRootAsItem();
         root->appendItem(QList<XqVideoModelItem *> {new HostRow(&model, QStringLiteral("first")),

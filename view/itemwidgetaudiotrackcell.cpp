@@ -28,6 +28,9 @@ ItemWidgetAudioTrackCell::ItemWidgetAudioTrackCell()
     m_list->setObjectName(QStringLiteral("listAudioCombox"));
     setParent(m_list);
     m_list->setIcon(&SpecialSkinWidget::instance()->itemAudioTrackImageIcon());
+    // Only a choice of the user emits activated; refilling the list from code does not.
+    connect(m_list, &QComboBox::activated, this,
+            &ItemWidgetAudioTrackCell::onAudioTrackSelectChanged);
     connect(BqResourceMgr::instance(), &BqResourceMgr::languageChanged, this,
             &ItemWidgetAudioTrackCell::updateLanguage);
 }
@@ -79,16 +82,12 @@ bool ItemWidgetAudioTrackCell::hasNoAudioOption() const
 
 void ItemWidgetAudioTrackCell::refreshAudioTracks()
 {
-    disconnect(m_list, &QComboBox::activated, this,
-               &ItemWidgetAudioTrackCell::onAudioTrackSelectChanged);
     m_list->clear();
     CIInput *input = item ? item->input() : nullptr;
     if (!input) {
         hasNoAudioEntry = false;
         appliedRow = -1;
         m_list->setEnabled(false);
-        connect(m_list, &QComboBox::activated, this,
-                &ItemWidgetAudioTrackCell::onAudioTrackSelectChanged);
         return;
     }
     QMap<int, CI_AudioInfo> *tracks = nullptr;
@@ -145,8 +144,6 @@ void ItemWidgetAudioTrackCell::refreshAudioTracks()
         appliedRow = -1;
     }
     m_list->setEnabled(!(m_list->count() == 1 && hasNoAudioEntry));
-    connect(m_list, &QComboBox::activated, this,
-            &ItemWidgetAudioTrackCell::onAudioTrackSelectChanged);
 }
 
 void ItemWidgetAudioTrackCell::onAudioTrackSelectChanged(int row)

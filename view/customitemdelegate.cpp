@@ -40,8 +40,9 @@ int CustomItemDelegate::rowHeight(int level, bool hasChildren, bool expanded, bo
                                   double zoom)
 {
     const int height = baseRowHeight(level, hasChildren, expanded, zoom);
+    // The strip is the one the view paints under the last row of a group.
     if (level != 1 && groupLast)
-        return int(10 * zoom + height);
+        return height + groupLastStripHeight(zoom);
     return height;
 }
 

@@ -136,6 +136,9 @@ private:
     // Caps the row widget at its row's height, so that its size hint never overrides it.
     void fitRowWidgetHeight(const QModelIndex &index);
     bool isHoverRow(const QModelIndex &index) const;
+    bool isHoverRow(const QModelIndex &index, const QModelIndex &hover) const;
+    // Drags that carry URLs are taken as a copy; any other drag is refused.
+    static void acceptUrlDrag(QDragMoveEvent *event);
     bool isOnlySelectedRow(XqVideoModelItem *item) const;
     void makeCurrent(const QModelIndex &index, XqVideoModelItem *item);
     void emitDeferred(XqVideoModelItem *item, void (XqVideoView::*signal)());

@@ -134,9 +134,13 @@ QModelIndex XqVideoView::hoverIndex() const
 
 bool XqVideoView::isHoverRow(const QModelIndex &index) const
 {
+    return isHoverRow(index, hoverIndex());
+}
+
+bool XqVideoView::isHoverRow(const QModelIndex &index, const QModelIndex &hover) const
+{
     if (selectionBehavior() != QAbstractItemView::SelectRows || !index.isValid())
         return false;
-    const QModelIndex hover = hoverIndex();
     return hover.isValid() && hover.parent() == index.parent() && hover.row() == index.row();
 }
 
@@ -574,7 +578,9 @@ void XqVideoView::drawRow(QPainter *painter, const QStyleOptionViewItem &options
         return;
     SpecialSkinWidget *skin = SpecialSkinWidget::instance();
     QStyleOptionViewItem option = options;
-    const bool hover = isHoverRow(index);
+    // The pointer is looked up once per row: every lookup maps the cursor and hit-tests.
+    const QModelIndex hoverAt = hoverIndex();
+    const bool hover = isHoverRow(index, hoverAt);
     const bool selected = isItemSelected(index);
     const int level = levelForIndex(index);
     const QModelIndex row = index.sibling(index.row(), 0);
@@ -634,7 +640,6 @@ void XqVideoView::drawRow(QPainter *painter, const QStyleOptionViewItem &options
                             skin->itemBgBottomImageBorderRect());
 
     const QHeaderView *head = header();
-    const QModelIndex hover_ = hoverIndex();
     for (int section = 0; section < head->count(); ++section) {
         const int column = head->logicalIndex(section);
         if (head->isSectionHidden(column))
@@ -651,7 +656,7 @@ void XqVideoView::drawRow(QPainter *painter, const QStyleOptionViewItem &options
         cellOption.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
         if (selectionModel() && selectionModel()->isSelected(cell))
             cellOption.state |= QStyle::State_Selected;
-        if (hover || cell == hover_)
+        if (hover || cell == hoverAt)
             cellOption.state |= QStyle::State_MouseOver;
         const Qt::ItemFlags flags = m_model->flags(cell);
         if (flags & Qt::ItemIsEnabled) {
@@ -783,7 +788,7 @@ XqVideoModelItem *XqVideoView::draggedRowItem(const QDropEvent *event) const
     return m_draggedItem.data();
 }
 
-void XqVideoView::dragEnterEvent(QDragEnterEvent *event)
+void XqVideoView::acceptUrlDrag(QDragMoveEvent *event)
 {
     if (event->mimeData()->hasUrls()) {
         event->setDropAction(Qt::CopyAction);
@@ -793,14 +798,14 @@ void XqVideoView::dragEnterEvent(QDragEnterEvent *event)
     }
 }
 
+void XqVideoView::dragEnterEvent(QDragEnterEvent *event)
+{
+    acceptUrlDrag(event);
+}
+
 void XqVideoView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (event->mimeData()->hasUrls()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    acceptUrlDrag(event);
 }
 
 void XqVideoView::dragLeaveEvent(QDragLeaveEvent *) { }

@@ -449,10 +449,8 @@ XqVideoModelItem *XqVideoModel::itemByItemPath(XqVideoModelItem *start, const QS
         if (file) {
             auto cached = m_sourcePathCache.find(file);
             if (cached == m_sourcePathCache.end() || cached->raw != file->path) {
-                QString own = file->pathName();
-                own.remove(kFileScheme);
                 cached = m_sourcePathCache.insert(
-                    file, {QByteArray(file->path), own.isEmpty() ? own : comparablePath(own)});
+                    file, {QByteArray(file->path), comparablePath(file->pathName())});
             }
             if (!cached->comparable.isEmpty() && cached->comparable == wanted)
                 return child;

@@ -570,6 +570,11 @@ void TestVideoModel::itemByItemPath()
     QVERIFY(row->input()->GetMainInput()->setPath("ufile:/media/renamed.mp4"));
     QVERIFY(model.itemByItemPath(root, "/media/a.mp4") == nullptr);
     QVERIFY(model.itemByItemPath(root, "/media/renamed.mp4") == row);
+
+    // Only the leading scheme is taken off: the same letters inside a name stay.
+    QVERIFY(row->input()->GetMainInput()->setPath("ufile:/media/old ufile:copy/b.mp4"));
+    QVERIFY(model.itemByItemPath(root, "/media/old ufile:copy/b.mp4") == row);
+    QVERIFY(model.itemByItemPath(root, "/media/old copy/b.mp4") == nullptr);
 }
 
 void TestVideoModel::addedPathsAreComparedCleaned()

@@ -38,21 +38,10 @@ void XqVideoModelItemContainer::setItemIndex(XqVideoModelItem *child, int row)
     m_children.move(from, row);
 }
 
-void XqVideoModelItemContainer::onItemCheckStateChanged(XqVideoModelItem *, Qt::CheckState state)
+void XqVideoModelItemContainer::onItemCheckStateChanged(XqVideoModelItem *, Qt::CheckState)
 {
-    if (m_pushingDown)
-        return;
-    if (state == Qt::PartiallyChecked) {
-        setCheckState(Qt::PartiallyChecked);
-        return;
-    }
-    for (XqVideoModelItem *child : std::as_const(m_children)) {
-        if (child->checkState() != state) {
-            setCheckState(Qt::PartiallyChecked);
-            return;
-        }
-    }
-    setCheckState(state);
+    if (!m_pushingDown)
+        updateCheckStateFromChildren();
 }
 
 void XqVideoModelItemContainer::appendItem(const QList<XqVideoModelItem *> &items)
@@ -273,17 +262,14 @@ void XqVideoModelItemContainer::updateCheckStateFromChildren()
 {
     if (m_children.isEmpty())
         return;
+    // All children alike give their state; any difference (or a partial child) gives
+    // partially checked.
     const Qt::CheckState first = m_children.first()->checkState();
-    Qt::CheckState result = first;
-    if (first == Qt::PartiallyChecked) {
-        result = Qt::PartiallyChecked;
-    } else {
-        for (XqVideoModelItem *child : std::as_const(m_children)) {
-            if (child->checkState() != first) {
-                result = Qt::PartiallyChecked;
-                break;
-            }
+    for (XqVideoModelItem *child : std::as_const(m_children)) {
+        if (child->checkState() != first) {
+            setCheckState(Qt::PartiallyChecked);
+            return;
         }
     }
-    setCheckState(result);
+    setCheckState(first);
 }

@@ -88,6 +88,18 @@ bool isDiscRow(XqVideoModelItem *row, XqVideoModelItem::ItemType discType,
     }
 }
 
+// The first row of root of the given type (and, when name is given, of that name).
+XqVideoModelItem *firstRowOfType(XqVideoModelItem *root, XqVideoModelItem::ItemType type,
+                                 const QString *name = nullptr)
+{
+    for (int i = 0; i < root->itemCount(); ++i) {
+        XqVideoModelItem *row = root->item(i);
+        if (row->itemType() == type && (!name || row->name() == *name))
+            return row;
+    }
+    return nullptr;
+}
+
 bool hasVideoStreams(CIInput *input)
 {
     return input && input->GetVideoStreamCount() > 0;
@@ -157,12 +169,7 @@ QString XqVideoModel::buildUsableOutputBaseName(XqVideoModelItem *asking, const 
 QString XqVideoModel::buildUsableMergeItemName() const
 {
     auto taken = [this](const QString &name) {
-        for (int i = 0; i < m_rootItem->itemCount(); ++i) {
-            XqVideoModelItem *row = m_rootItem->item(i);
-            if (row->itemType() == XqVideoModelItem::Type_MergedItem && row->name() == name)
-                return true;
-        }
-        return false;
+        return firstRowOfType(m_rootItem, XqVideoModelItem::Type_MergedItem, &name) != nullptr;
     };
     QString candidate = tr("Merge");
     for (int n = 1; taken(candidate); ++n)
@@ -173,12 +180,7 @@ QString XqVideoModel::buildUsableMergeItemName() const
 QString XqVideoModel::buildUsableTrimItemName(const QString &base, QString &sourceName) const
 {
     auto taken = [this](const QString &name) {
-        for (int i = 0; i < m_rootItem->itemCount(); ++i) {
-            XqVideoModelItem *row = m_rootItem->item(i);
-            if (row->itemType() == XqVideoModelItem::Type_TrimItem && row->name() == name)
-                return true;
-        }
-        return false;
+        return firstRowOfType(m_rootItem, XqVideoModelItem::Type_TrimItem, &name) != nullptr;
     };
     sourceName = base;
     QString candidate = tr("Clip-%1").arg(sourceName);
@@ -395,22 +397,12 @@ bool XqVideoModel::isIndexValid(const QModelIndex &index) const
 
 XqVideoModelItem *XqVideoModel::getDVDItem() const
 {
-    for (int i = 0; i < m_rootItem->itemCount(); ++i) {
-        XqVideoModelItem *row = m_rootItem->item(i);
-        if (row->itemType() == XqVideoModelItem::Type_DVDItem)
-            return row;
-    }
-    return nullptr;
+    return firstRowOfType(m_rootItem, XqVideoModelItem::Type_DVDItem);
 }
 
 XqVideoModelItem *XqVideoModel::getBDItem() const
 {
-    for (int i = 0; i < m_rootItem->itemCount(); ++i) {
-        XqVideoModelItem *row = m_rootItem->item(i);
-        if (row->itemType() == XqVideoModelItem::Type_BDItem)
-            return row;
-    }
-    return nullptr;
+    return firstRowOfType(m_rootItem, XqVideoModelItem::Type_BDItem);
 }
 
 QString XqVideoModel::comparablePath(const QString &path)

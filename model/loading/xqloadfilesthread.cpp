@@ -516,38 +516,38 @@ void XqLoadFilesThread::makeRows(const QString &path, const Probe &probe,
             for (const QString &audio : audioVariants) {
                 if (isCancelRequested())
                     return;
-                XqVideoItem *row = new XqVideoItem(model, nullptr);
-                row->setOutputNameWithProfileName(model->outputNameWithProfileName());
                 profile->setVideoCodecName(video);
                 profile->setAudioCodecName(audio);
-                const bool set
-                    = row->setLoadedFile(path, index, probe.info, probe.picture, probe.hasPicture);
+                XqVideoItem *row = buildRow(path, index, probe, companions);
                 profile->setVideoCodecName(videoCodec);
                 profile->setAudioCodecName(audioCodec);
-                if (!set) {
-                    delete row;
-                    continue;
-                }
-                for (CIInputFile *companion : companions)
-                    row->input()->AddFile(companion, false);
-                handOver(path, true, error, row);
+                if (row)
+                    handOver(path, true, error, row);
             }
         }
     }
 }
 
-bool XqLoadFilesThread::makeRow(const QString &path, const QModelIndex &index, const Probe &probe,
-                                const QList<CIInputFile *> &companions, const QString &error)
+XqVideoItem *XqLoadFilesThread::buildRow(const QString &path, const QModelIndex &index,
+                                         const Probe &probe,
+                                         const QList<CIInputFile *> &companions) const
 {
-    XqVideoItem *row = new XqVideoItem(model, nullptr);
+    auto *row = new XqVideoItem(model, nullptr);
     row->setOutputNameWithProfileName(model && model->outputNameWithProfileName());
     if (!row->setLoadedFile(path, index, probe.info, probe.picture, probe.hasPicture)) {
         delete row;
-        return false;
+        return nullptr;
     }
     for (CIInputFile *companion : companions)
         row->input()->AddFile(companion, false);
-    return handOver(path, true, error, row);
+    return row;
+}
+
+bool XqLoadFilesThread::makeRow(const QString &path, const QModelIndex &index, const Probe &probe,
+                                const QList<CIInputFile *> &companions, const QString &error)
+{
+    XqVideoItem *row = buildRow(path, index, probe, companions);
+    return row && handOver(path, true, error, row);
 }
 
 bool XqLoadFilesThread::handOver(const QString &path, bool ok, const QString &error,

@@ -106,6 +106,10 @@ private:
                                           QString &error) const;
     void makeRows(const QString &path, const Probe &probe, const QList<CIInputFile *> &companions,
                   const QString &error);
+    // A row of path for the profile index, with the companions added; null when the row
+    // refuses the file.
+    XqVideoItem *buildRow(const QString &path, const QModelIndex &index, const Probe &probe,
+                          const QList<CIInputFile *> &companions) const;
     bool makeRow(const QString &path, const QModelIndex &index, const Probe &probe,
                  const QList<CIInputFile *> &companions, const QString &error);
     bool handOver(const QString &path, bool ok, const QString &error, XqVideoItem *row);

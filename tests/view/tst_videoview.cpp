@@ -163,6 +163,7 @@ private Q_SLOTS:
     void branchMark();
     void renderUnderDefaultSkin();
     void renderRowsWithoutWidgets();
+    void hoverRowShowsHoverPicture();
 
 private:
     // The row builder's factory, put back after each test.
@@ -784,10 +785,22 @@ void TestVideoView::dragEnterAcceptsUrlsOnly()
     QVERIFY(enter.isAccepted());
     QCOMPARE(enter.dropAction(), Qt::CopyAction);
 
+    QDragMoveEvent moveFiles(at, Qt::CopyAction | Qt::MoveAction, files.get(), Qt::LeftButton,
+                             Qt::NoModifier);
+    moveFiles.setAccepted(false);
+    f.view->dragMoveEvent(&moveFiles);
+    QVERIFY(moveFiles.isAccepted());
+    QCOMPARE(moveFiles.dropAction(), Qt::CopyAction);
+
+    // A dragged row carries no URLs: refused on entering and on moving.
     QMimeData row;
     row.setData(QString::fromLatin1(XqVideoView::rowDragMimeType), QByteArray(8, '\0'));
+    QDragEnterEvent enterRow(at, Qt::MoveAction, &row, Qt::LeftButton, Qt::NoModifier);
+    enterRow.setAccepted(true);
+    f.view->dragEnterEvent(&enterRow);
+    QVERIFY(!enterRow.isAccepted());
     QDragMoveEvent move(at, Qt::MoveAction, &row, Qt::LeftButton, Qt::NoModifier);
-    move.setAccepted(false);
+    move.setAccepted(true);
     f.view->dragMoveEvent(&move);
     QVERIFY(!move.isAccepted());
 }
@@ -1300,6 +1313,47 @@ void TestVideoView::renderRowsWithoutWidgets()
         // The middle of the row, where a widget would sit, is the row picture's centre.
         const QRgb want = picture.pixel(picture.width() / 2, picture.height() / 2);
         QVERIFY2(closeColour(image.pixel(rect.center()), want, 8), qPrintable(row->name()));
+    }
+}
+
+void TestVideoView::hoverRowShowsHoverPicture()
+{
+    // The row under the pointer shows the hover picture, a selected row the selected one
+    // also under the pointer, and every other row the normal one.
+    XqVideoModelItem::setWidgetFactory(nullptr);
+    SpecialSkinWidget *skin = SpecialSkinWidget::instance();
+    Fixture f(true, QSize(600, 700));
+    QList<RowShapeItem *> rows;
+    for (int i = 0; i < 4; ++i)
+        rows << f.add(QStringLiteral("Row %1").arg(i));
+    QVERIFY(f.show());
+    settle();
+    const QPoint offset = f.view->viewport()->mapTo(f.view.get(), QPoint(0, 0));
+    auto centreOf = [](const QPixmap &pixmap) {
+        const QImage image = pixmap.toImage();
+        return image.pixel(image.width() / 2, image.height() / 2);
+    };
+    const QRgb normal = centreOf(skin->itemBgImageLV1Pixmap(0));
+    const QRgb hover = centreOf(skin->itemBgImageLV1Pixmap(1));
+    const QRgb selected = centreOf(skin->itemBgImageLV1Pixmap(2));
+    QVERIFY2(!closeColour(normal, hover, 8) && !closeColour(hover, selected, 8),
+             "the check expects distinct row pictures per state");
+
+    const QList<QPair<int, int>> cases = {{1, -1}, {2, 2}};
+    for (const auto &[pointed, chosen] : cases) {
+        f.view->clearSelection();
+        if (chosen >= 0)
+            f.view->selectItem(f.index(rows.at(chosen)));
+        const QRect pointedRect = f.view->visualRect(f.index(rows.at(pointed)));
+        QCursor::setPos(f.view->viewport()->mapToGlobal(pointedRect.center()));
+        QCOMPARE(f.view->hoverIndex(), f.index(rows.at(pointed)));
+        const QImage image = f.view->grab().toImage();
+        for (int i = 0; i < rows.size(); ++i) {
+            const QRect rect = f.view->visualRect(f.index(rows.at(i))).translated(offset);
+            const QRgb want = i == chosen ? selected : (i == pointed ? hover : normal);
+            QVERIFY2(closeColour(image.pixel(rect.center()), want, 8),
+                     qPrintable(QStringLiteral("row %1, pointer on %2").arg(i).arg(pointed)));
+        }
     }
 }
 

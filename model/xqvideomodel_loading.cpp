@@ -257,8 +257,8 @@ void XqVideoModel::onLoadFileThreadFinished()
 
     if (m_loadedCount > 0)
         emit filesAppended();
-    if (!m_processingDialog)
-        startNextAddRequest();
+    // A dialog closed before the loader ended left the next request to this point.
+    startNextAddRequest();
 }
 
 // ---- synchronous paths -------------------------------------------------------------

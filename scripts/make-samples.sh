@@ -5,26 +5,35 @@
 set -euo pipefail
 dir="${1:?folder}"
 mkdir -p "$dir"
-ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
+# ff OUT ARGS...: writes OUT through a partial file beside it, so that an interrupted
+# run leaves no truncated sample that the next run would take as made.
+ff() {
+    local out="$1"; shift
+    local part
+    part="$(dirname "$out")/.partial-$(basename "$out")"
+    ffmpeg -hide_banner -loglevel error -nostdin -y "$@" "$part"
+    mv -f "$part" "$out"
+}
 
 if [ ! -s "$dir/Sample Video.mp4" ]; then
-    ff -f lavfi -i "testsrc2=duration=8:size=640x360:rate=25" \
+    ff "$dir/Sample Video.mp4" -f lavfi -i "testsrc2=duration=8:size=640x360:rate=25" \
        -f lavfi -i "sine=frequency=440:duration=8:sample_rate=48000" \
-       -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -b:a 128k -shortest \
-       "$dir/Sample Video.mp4"
+       -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -b:a 128k -shortest
 fi
 if [ ! -s "$dir/Sample Clip.mkv" ]; then
-    ff -f lavfi -i "smptebars=duration=5:size=320x240:rate=30" \
+    ff "$dir/Sample Clip.mkv" -f lavfi -i "smptebars=duration=5:size=320x240:rate=30" \
        -f lavfi -i "sine=frequency=660:duration=5" \
-       -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a libvorbis -shortest \
-       "$dir/Sample Clip.mkv"
+       -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a libvorbis -shortest
 fi
 if [ ! -s "$dir/Sample Song.mp3" ]; then
-    ff -f lavfi -i "sine=frequency=330:duration=6" -c:a libmp3lame -b:a 128k \
-       -metadata title="Sample Song" "$dir/Sample Song.mp3"
+    ff "$dir/Sample Song.mp3" -f lavfi -i "sine=frequency=330:duration=6" -c:a libmp3lame \
+       -b:a 128k -metadata title="Sample Song"
 fi
 if [ ! -s "$dir/Sample Album.flac" ]; then
-    ff -f lavfi -i "sine=frequency=220:duration=9" -c:a flac "$dir/Sample Album.flac"
+    ff "$dir/Sample Album.flac" -f lavfi -i "sine=frequency=220:duration=9" -c:a flac
+fi
+# The sheet is written on its own test: a run stopped after the audio still gets it.
+if [ ! -s "$dir/Sample Album.cue" ]; then
     cat > "$dir/Sample Album.cue" <<'CUE'
 PERFORMER "Sample Band"
 TITLE "Sample Album"

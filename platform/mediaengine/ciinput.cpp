@@ -87,19 +87,13 @@ void CIInput::AddFile(CIInputFile *file, bool main)
         delete m_main;
     m_main = file;
 
+    // A new main file starts from the default selection: emptied, the selection is
+    // rebuilt for the file's streams.
     const AVFileMediaInfo &info = file->mediaInfo;
     m_selectedVideo = info.videoCount > 0 ? 0 : -1;
-    m_audioSel.assign(size_t(info.audioCount), CIAudioStream());
-    for (int i = 0; i < info.audioCount; ++i) {
-        m_audioSel[size_t(i)].index = i;
-        m_audioSel[size_t(i)].sourceId = info.audioStreams[i].sourceId;
-        m_audioSel[size_t(i)].enabled = i == 0 ? 1 : 0;
-    }
-    m_subSel.assign(size_t(info.subtitleCount), CISubtitleStream());
-    for (int i = 0; i < info.subtitleCount; ++i) {
-        m_subSel[size_t(i)].index = i;
-        m_subSel[size_t(i)].sourceId = info.subtitleStreams[i].sourceId;
-    }
+    m_audioSel.clear();
+    m_subSel.clear();
+    syncSelection();
 
     // Full-frame crop of the new source, as the edit panels' defaults give it.
     cropAndZoom.left = 0;
@@ -148,7 +142,8 @@ int CIInput::GetSubStreamCount() const
 void CIInput::syncSelection() const
 {
     // The main file's streams may be replaced after it was added (disc
-    // loaders); a selection of another size is rebuilt the way AddFile does.
+    // loaders); a selection of another size is rebuilt: the first audio stream
+    // on, no subtitle.
     const int videos = GetVideoStreamCount();
     if (m_selectedVideo >= videos)
         m_selectedVideo = videos > 0 ? 0 : -1;

@@ -35,6 +35,10 @@ bool encoderOpens(const char *name, AVHWDeviceType deviceType)
     const AVCodec *codec = avcodec_find_encoder_by_name(name);
     if (!codec)
         return false;
+    // The log level is process-wide: two probes at once must not restore each
+    // other's quiet level and leave FFmpeg silent for good.
+    static QMutex logLevelLock;
+    QMutexLocker logLock(&logLevelLock);
     const int oldLevel = av_log_get_level();
     // Probing hardware that is not there prints errors that are no errors here.
     av_log_set_level(AV_LOG_QUIET);
@@ -58,32 +62,33 @@ bool encoderOpens(const char *name, AVHWDeviceType deviceType)
     return ok;
 }
 
+// The forced answer when a test set one, else the encoder probe, made once.
+bool hardwareAnswer(std::optional<bool> Forced::*answer, std::once_flag &once, bool &supported,
+                    const char *encoder, AVHWDeviceType deviceType)
+{
+    {
+        QMutexLocker lock(&forced().mutex);
+        if (forced().*answer)
+            return *(forced().*answer);
+    }
+    std::call_once(once, [&] { supported = encoderOpens(encoder, deviceType); });
+    return supported;
+}
+
 } // namespace
 
 bool MediaEngine::isCUDASystemSupported()
 {
-    {
-        QMutexLocker lock(&forced().mutex);
-        if (forced().cuda)
-            return *forced().cuda;
-    }
     static std::once_flag once;
     static bool supported = false;
-    std::call_once(once, [] { supported = encoderOpens("h264_nvenc", AV_HWDEVICE_TYPE_CUDA); });
-    return supported;
+    return hardwareAnswer(&Forced::cuda, once, supported, "h264_nvenc", AV_HWDEVICE_TYPE_CUDA);
 }
 
 bool MediaEngine::isATISystemSupported()
 {
-    {
-        QMutexLocker lock(&forced().mutex);
-        if (forced().ati)
-            return *forced().ati;
-    }
     static std::once_flag once;
     static bool supported = false;
-    std::call_once(once, [] { supported = encoderOpens("h264_amf", AV_HWDEVICE_TYPE_NONE); });
-    return supported;
+    return hardwareAnswer(&Forced::ati, once, supported, "h264_amf", AV_HWDEVICE_TYPE_NONE);
 }
 
 bool MediaEngine::isCPVideoCodecExist(const QString &codec)

@@ -545,6 +545,15 @@ void TstCells::audioPickReachesItemAndHost()
     pick(cell->comboBox(), 2);
     QCOMPARE(enabledAudio(row), -1);
     QCOMPARE(edits.count(), 2);
+    // A list refilled from the item (its video went, and "No Audio" with it) still hands
+    // a pick to the item, once.
+    row->input()->GetMainInput()->mediaInfo.replaceVideoStream({});
+    m_model->itemDataChanged(row, kProfile);
+    QCOMPARE(cell->comboBox()->count(), 2);
+    pick(cell->comboBox(), 1);
+    QCOMPARE(enabledAudio(row), 1);
+    QCOMPARE(cell->appliedEntry(), 1);
+    QCOMPARE(edits.count(), 3);
     QVERIFY(m_boxes.isEmpty());
 }
 

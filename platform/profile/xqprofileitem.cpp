@@ -30,19 +30,14 @@ bool isAmongCodecs(const QString &codec, const QString &current, const QString &
     return codec == current || XqProfileItem::codecVariantNames(variants).contains(codec);
 }
 
-QString fieldText(const QByteArray &bytes)
-{
-    return QString::fromLocal8Bit(bytes).trimmed();
-}
-
 } // namespace
 
 void XqProfileItem::adjustByOutput(const CIInput *input, const COOutput *output)
 {
     if (output) {
-        const QString format = fieldText(xqReadFixedField(output->format));
-        const QString videoCodec = fieldText(xqReadFixedField(output->videoCodec));
-        const QString audioCodec = fieldText(xqReadFixedField(output->audioCodec));
+        const QString format = xqReadFixedFieldUtf8(output->format).trimmed();
+        const QString videoCodec = xqReadFixedFieldUtf8(output->videoCodec).trimmed();
+        const QString audioCodec = xqReadFixedFieldUtf8(output->audioCodec).trimmed();
         const bool sameKind = format == m_formatName && (output->audioOnly == 1) == m_audioOutput
             && isAmongCodecs(videoCodec, m_videoCodecName, m_videoCodecVariants)
             && isAmongCodecs(audioCodec, m_audioCodecName, m_audioCodecVariants);

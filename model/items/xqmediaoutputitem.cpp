@@ -84,11 +84,12 @@ QString XqMediaOutputItem::cleanName(const QString &name)
     return cleaned;
 }
 
-void XqMediaOutputItem::init(const QModelIndex &profileIndex, const QString &name)
+void XqMediaOutputItem::init(const QModelIndex &profileIndex, const QString &name,
+                             const XqProfileItem *profile)
 {
     m_baseName = cleanName(name);
     QString error;
-    setProfileIndex(profileIndex, nullptr, true, true, error);
+    setProfileIndex(profileIndex, profile, true, true, error);
 }
 
 bool XqMediaOutputItem::setOutputName(const QString &name)

@@ -23,8 +23,9 @@ public:
     ~XqMediaOutputItem() override;
 
     // The base name without the characters that file names may not hold; then the
-    // profile, without owner check and without message.
-    void init(const QModelIndex &profileIndex, const QString &name);
+    // profile (the given one, else the index's), without owner check and without message.
+    void init(const QModelIndex &profileIndex, const QString &name,
+              const XqProfileItem *profile = nullptr);
     void setMediaItem(XqVideoModelItem *owner) { m_owner = owner; }
     XqVideoModelItem *mediaItem() const { return m_owner; }
     // A new automatic name; kept away when the user has typed a name.

@@ -19,7 +19,8 @@ XqVideoModelItem::ItemType XqVideoItem::itemType()
     return Type_VideoItem;
 }
 
-QString XqVideoItem::makeOutputBaseName(const QString &path, const QModelIndex &profileIndex) const
+QString XqVideoItem::makeOutputBaseName(const QString &path, const QModelIndex &profileIndex,
+                                        const XqProfileItem *profile) const
 {
     QString name;
     if (path.startsWith(QLatin1String("apple:"), Qt::CaseInsensitive)) {
@@ -32,7 +33,8 @@ QString XqVideoItem::makeOutputBaseName(const QString &path, const QModelIndex &
     }
     if (m_outputNameWithProfileName && model() && model()->profileModel()) {
         XqProfileModel *profiles = model()->profileModel();
-        const XqProfileItem *profile = profiles->profileByModelIndex(profileIndex);
+        if (!profile)
+            profile = profiles->profileByModelIndex(profileIndex);
         const XqProfileModelItem *node
             = profile ? profiles->modelItemByModelIndexID(profileIndex.internalId()) : nullptr;
         if (profile && node)
@@ -43,11 +45,12 @@ QString XqVideoItem::makeOutputBaseName(const QString &path, const QModelIndex &
     return name;
 }
 
-void XqVideoItem::initFirstOutput(const QString &path, const QModelIndex &profileIndex)
+void XqVideoItem::initFirstOutput(const QString &path, const QModelIndex &profileIndex,
+                                  const XqProfileItem *profile)
 {
     if (XqMediaOutputItem *output = firstOutputItem())
-        output->init(profileIndex, makeOutputBaseName(path, profileIndex));
-    inputItem()->applyProfileInputControl(profileIndex, nullptr);
+        output->init(profileIndex, makeOutputBaseName(path, profileIndex, profile), profile);
+    inputItem()->applyProfileInputControl(profileIndex, profile);
 }
 
 bool XqVideoItem::loadFile(const QString &path, QString &error, bool requireAudio,
@@ -60,10 +63,11 @@ bool XqVideoItem::loadFile(const QString &path, QString &error, bool requireAudi
 }
 
 bool XqVideoItem::setLoadedFile(const QString &path, const QModelIndex &profileIndex,
-                                const AVFileMediaInfo &info, QImage thumbnail, bool hasThumbnail)
+                                const AVFileMediaInfo &info, QImage thumbnail, bool hasThumbnail,
+                                const XqProfileItem *profile)
 {
     if (!inputItem()->loadFromMediaInfo(path, info, thumbnail, hasThumbnail))
         return false;
-    initFirstOutput(path, profileIndex);
+    initFirstOutput(path, profileIndex, profile);
     return true;
 }

@@ -24,16 +24,20 @@ public:
     bool loadFile(const QString &path, QString &error, bool requireAudio,
                   const QModelIndex &profileIndex);
     // Takes information probed by the file loader. False only when the input name does
-    // not fit the engine's path field.
+    // not fit the engine's path field. A given profile stands in for the one of the
+    // index (a codec variant of it); otherwise the index's profile is used.
     bool setLoadedFile(const QString &path, const QModelIndex &profileIndex,
-                       const AVFileMediaInfo &info, QImage thumbnail, bool hasThumbnail);
+                       const AVFileMediaInfo &info, QImage thumbnail, bool hasThumbnail,
+                       const XqProfileItem *profile = nullptr);
     // The first output's name for a file.
-    QString makeOutputBaseName(const QString &path, const QModelIndex &profileIndex) const;
+    QString makeOutputBaseName(const QString &path, const QModelIndex &profileIndex,
+                               const XqProfileItem *profile = nullptr) const;
 
     ItemType itemType() override;
 
 private:
-    void initFirstOutput(const QString &path, const QModelIndex &profileIndex);
+    void initFirstOutput(const QString &path, const QModelIndex &profileIndex,
+                         const XqProfileItem *profile = nullptr);
 
     bool m_outputNameWithProfileName = false;
 };

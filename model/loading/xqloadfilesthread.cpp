@@ -503,11 +503,9 @@ void XqLoadFilesThread::makeRows(const QString &path, const Probe &probe,
             makeRow(path, index, probe, companions, error);
             continue;
         }
-        // The codec pair of each row is written into the shared profile only while that
-        // row takes its output settings from it, and the profile's own codecs are put
-        // back right after, so later adds and other users see the profile unchanged.
-        const QString videoCodec = profile->videoCodecName();
-        const QString audioCodec = profile->audioCodecName();
+        // Each variant is a copy of the profile with that codec pair: the shared profile,
+        // which the GUI thread reads meanwhile, is never written from here.
+        XqProfileItem variant = *profile;
         const QStringList videoVariants
             = XqProfileItem::codecVariantNames(profile->videoCodecVariants());
         const QStringList audioVariants
@@ -516,11 +514,9 @@ void XqLoadFilesThread::makeRows(const QString &path, const Probe &probe,
             for (const QString &audio : audioVariants) {
                 if (isCancelRequested())
                     return;
-                profile->setVideoCodecName(video);
-                profile->setAudioCodecName(audio);
-                XqVideoItem *row = buildRow(path, index, probe, companions);
-                profile->setVideoCodecName(videoCodec);
-                profile->setAudioCodecName(audioCodec);
+                variant.setVideoCodecName(video);
+                variant.setAudioCodecName(audio);
+                XqVideoItem *row = buildRow(path, index, probe, companions, &variant);
                 if (row)
                     handOver(path, true, error, row);
             }
@@ -529,12 +525,12 @@ void XqLoadFilesThread::makeRows(const QString &path, const Probe &probe,
 }
 
 XqVideoItem *XqLoadFilesThread::buildRow(const QString &path, const QModelIndex &index,
-                                         const Probe &probe,
-                                         const QList<CIInputFile *> &companions) const
+                                         const Probe &probe, const QList<CIInputFile *> &companions,
+                                         const XqProfileItem *profile) const
 {
     auto *row = new XqVideoItem(model, nullptr);
     row->setOutputNameWithProfileName(model && model->outputNameWithProfileName());
-    if (!row->setLoadedFile(path, index, probe.info, probe.picture, probe.hasPicture)) {
+    if (!row->setLoadedFile(path, index, probe.info, probe.picture, probe.hasPicture, profile)) {
         delete row;
         return nullptr;
     }

@@ -35,6 +35,7 @@ class CIInputFile;
 class XqCUEItem;
 class XqCUEMediaItem;
 class XqFileInputFilter;
+class XqProfileItem;
 class XqVideoItem;
 class XqVideoModel;
 
@@ -106,10 +107,11 @@ private:
                                           QString &error) const;
     void makeRows(const QString &path, const Probe &probe, const QList<CIInputFile *> &companions,
                   const QString &error);
-    // A row of path for the profile index, with the companions added; null when the row
-    // refuses the file.
+    // A row of path for the profile index (or the given variant of its profile), with the
+    // companions added; null when the row refuses the file.
     XqVideoItem *buildRow(const QString &path, const QModelIndex &index, const Probe &probe,
-                          const QList<CIInputFile *> &companions) const;
+                          const QList<CIInputFile *> &companions,
+                          const XqProfileItem *profile = nullptr) const;
     bool makeRow(const QString &path, const QModelIndex &index, const Probe &probe,
                  const QList<CIInputFile *> &companions, const QString &error);
     bool handOver(const QString &path, bool ok, const QString &error, XqVideoItem *row);

@@ -106,7 +106,16 @@ void tst_ProfileBox::flatModeListsUsableProfiles()
 
     box.setShowMode(1);
     box.showPopup();
-    QCOMPARE(box.count(), usableProfileNames(*m_model).size());
+    // Every entry names its category first.
+    QStringList withCategory;
+    for (int c = 0; c < m_model->rowCount(); ++c) {
+        const QModelIndex category = m_model->index(c, 0);
+        for (int p = 0; p < m_model->rowCount(category); ++p) {
+            withCategory << category.data().toString() + QStringLiteral(" - ")
+                    + m_model->index(p, 0, category).data().toString();
+        }
+    }
+    QCOMPARE(entries(box), withCategory);
     QVERIFY(box.itemText(0).startsWith(QLatin1String("Video - ")));
     box.hidePopup();
 }

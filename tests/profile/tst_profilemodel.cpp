@@ -374,6 +374,11 @@ void tst_ProfileModel::deletedIdsAreNotReused()
         const QModelIndex a = model.addUserProfile(QStringLiteral("A"), sampleProfile());
         first = idOf(a);
         QVERIFY(model.deleteUserProfile(a));
+        // Not in the same session either.
+        const quint16 next = idOf(model.addUserProfile(QStringLiteral("C"), sampleProfile()));
+        QVERIFY(next);
+        QVERIFY(next != first);
+        QVERIFY(model.deleteUserProfile(model.indexForProfileId(next)));
     }
     XqProfileModel model(QString(), dir.path());
     const quint16 second = idOf(model.addUserProfile(QStringLiteral("B"), sampleProfile()));

@@ -23,10 +23,16 @@ void XqProfileBox::setShowMode(int mode)
 void XqProfileBox::setProfileModel(XqProfileModel *model, const QModelIndex &index)
 {
     m_model = model;
-    m_currentId = 0;
-    if (model && index.isValid() && index.model() == model)
-        m_currentId = quint16(index.internalId() & 0xFFFF);
+    m_currentId = idOf(index);
     showCurrentOnly();
+}
+
+quint16 XqProfileBox::idOf(const QModelIndex &index) const
+{
+    // A profile's index carries its id; an index of another model names nothing here.
+    return m_model && index.isValid() && index.model() == m_model
+        ? quint16(index.internalId() & 0xFFFF)
+        : 0;
 }
 
 XqProfileModel *XqProfileBox::profileModel() const
@@ -41,9 +47,7 @@ QModelIndex XqProfileBox::currentItemIndex() const
 
 void XqProfileBox::setCurrentItemIndex(const QModelIndex &index)
 {
-    quint16 id = 0;
-    if (m_model && index.isValid() && index.model() == m_model)
-        id = quint16(index.internalId() & 0xFFFF);
+    const quint16 id = idOf(index);
     if (id == m_currentId)
         return;
     m_currentId = id;

@@ -58,6 +58,7 @@ private:
     void populate();
     void ensurePopulated();
     QString entryText(quint16 id) const;
+    quint16 idOf(const QModelIndex &index) const;
 
     QPointer<XqProfileModel> m_model;
     int m_showMode = ShowGrouped;

@@ -76,14 +76,18 @@ HostWindow::~HostWindow()
     delete m_filter;
 }
 
+QModelIndex HostWindow::profileForNewFiles() const
+{
+    const QModelIndex chosen = m_profileBox->currentItemIndex();
+    return chosen.isValid() ? chosen : m_profiles->defaultIndex();
+}
+
 void HostWindow::addPaths(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    QModelIndex profile = m_profileBox->currentItemIndex();
-    if (!profile.isValid())
-        profile = m_profiles->defaultIndex();
-    m_model->appendFilesWithProfiles(paths, false, {profile}, false, false, this, false);
+    m_model->appendFilesWithProfiles(paths, false, {profileForNewFiles()}, false, false, this,
+                                     false);
 }
 
 void HostWindow::expandAll()
@@ -101,7 +105,7 @@ void HostWindow::onAddFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(this, tr("Add Folder"));
     if (!folder.isEmpty())
-        m_model->loadFolder(folder, false, m_profileBox->currentItemIndex(), this);
+        m_model->loadFolder(folder, false, profileForNewFiles(), this);
 }
 
 void HostWindow::onRemove()
@@ -114,24 +118,25 @@ void HostWindow::onRemove()
         m_view->setCurrentItem(m_model->itemIndex(focus, 0));
 }
 
-void HostWindow::onMoveUp()
+void HostWindow::moveCurrent(int (XqVideoModel::*move)(const QModelIndex &))
 {
     const QModelIndex current = m_view->currentItem();
     if (!current.isValid() || !m_model->isMoveCanPerformed(current))
         return;
     XqVideoModelItem *item = m_model->itemByModelIndex(current);
-    if (m_model->moveUp(current) >= 0)
+    // The moved row stays the current one at its new place.
+    if ((m_model->*move)(current) >= 0)
         m_view->setCurrentItem(m_model->itemIndex(item, 0));
+}
+
+void HostWindow::onMoveUp()
+{
+    moveCurrent(&XqVideoModel::moveUp);
 }
 
 void HostWindow::onMoveDown()
 {
-    const QModelIndex current = m_view->currentItem();
-    if (!current.isValid() || !m_model->isMoveCanPerformed(current))
-        return;
-    XqVideoModelItem *item = m_model->itemByModelIndex(current);
-    if (m_model->moveDown(current) >= 0)
-        m_view->setCurrentItem(m_model->itemIndex(item, 0));
+    moveCurrent(&XqVideoModel::moveDown);
 }
 
 void HostWindow::updateStatus()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QModelIndex>
 #include <QStringList>
 
 class XqProfileModel;
@@ -36,6 +37,10 @@ private Q_SLOTS:
     void updateStatus();
 
 private:
+    // The profile chosen in the toolbar, else the library's default.
+    QModelIndex profileForNewFiles() const;
+    void moveCurrent(int (XqVideoModel::*move)(const QModelIndex &));
+
     XqProfileModel *m_profiles = nullptr;
     XqFileInputFilter *m_filter = nullptr;
     XqVideoModel *m_model = nullptr;

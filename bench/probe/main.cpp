@@ -38,7 +38,7 @@ double runMs(const QString &program, const QStringList &args)
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setStandardOutputFile(QProcess::nullDevice());
     p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "%s failed\n", qPrintable(program));
         return -1;
     }
@@ -125,6 +125,9 @@ int main(int argc, char **argv)
                        QStringLiteral("scale=160:120:force_original_aspect_ratio=decrease"),
                        QStringLiteral("-pix_fmt"), QStringLiteral("bgra"), QStringLiteral("-f"),
                        QStringLiteral("rawvideo"), thumb}));
+            // A failed command has no time: no figures rather than wrong ones.
+            if (probe[size_t(i)].back() < 0 || still[size_t(i)].back() < 0)
+                return 1;
         }
     }
 

@@ -260,6 +260,11 @@ QString MediaFixtures::truncatedMp4()
         m_error = QStringLiteral("Could not write %1").arg(target);
         return QString();
     }
-    out.write(in.read(4096));
+    const QByteArray head = in.read(4096);
+    if (head.size() < 4096 || out.write(head) != head.size() || !out.flush()) {
+        out.remove();
+        m_error = QStringLiteral("Could not write the first 4 KiB of %1 to %2").arg(source, target);
+        return QString();
+    }
     return target;
 }

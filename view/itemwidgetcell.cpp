@@ -55,6 +55,13 @@ int ItemWidgetCell::rowLevel() const
     return m_presetLevel != kNoLevel ? m_presetLevel : levelOf(item);
 }
 
+bool ItemWidgetCell::isHoveredRow() const
+{
+    XqVideoView *view = viewOf(item);
+    XqVideoModel *model = modelOf(item);
+    return view && model && model->itemByModelIndex(view->hoverIndex()) == item;
+}
+
 void ItemWidgetCell::registerWithView(QWidget *control) const
 {
     if (XqVideoView *view = viewOf(item))

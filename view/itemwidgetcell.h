@@ -12,7 +12,7 @@
 // The helpers below are shared by every cell: the row's tree level (from the view, or
 // preset by the row builder, which looks it up once per row), the level suffix of
 // object names, the item's model index, the registration of clickable controls
-// with the view and the texts of the track lists.
+// with the view, whether the pointer is over the row and the texts of the track lists.
 #pragma once
 
 #include <QModelIndex>
@@ -61,6 +61,8 @@ protected:
     int rowLevel() const;
     // Lets the view select the row on a press of the control and pass its wheel on.
     void registerWithView(QWidget *control) const;
+    // Whether the mouse pointer is over the bound item's row in the view.
+    bool isHoveredRow() const;
 
     XqVideoModelItem *item = nullptr;
 

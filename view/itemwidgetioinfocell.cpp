@@ -311,13 +311,6 @@ void ItemWidgetIOInfoCell::updateLanguage(const QString &)
         sourceNameLabel->setText(item->name());
 }
 
-bool ItemWidgetIOInfoCell::isHoveredRow() const
-{
-    XqVideoView *view = viewOf(item);
-    XqVideoModel *model = modelOf(item);
-    return view && model && model->itemByModelIndex(view->hoverIndex()) == item;
-}
-
 void ItemWidgetIOInfoCell::paintEvent(QPaintEvent *event)
 {
     const bool showButton = !editorOpen && !targetNameFrame->isHidden() && isHoveredRow();

@@ -66,7 +66,6 @@ protected:
 
 private:
     QString itemText(const char *key, int role = Qt::DisplayRole) const;
-    bool isHoveredRow() const;
     // The height of the name editor as it would be built now (measured once per look).
     int editorHeight();
 

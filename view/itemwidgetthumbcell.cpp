@@ -86,15 +86,6 @@ QRect ItemWidgetThumbCell::overlayRect() const
     return area;
 }
 
-bool ItemWidgetThumbCell::isHoveredRow() const
-{
-    XqVideoView *view = viewOf(item);
-    XqVideoModel *model = modelOf(item);
-    if (!view || !model)
-        return false;
-    return model->itemByModelIndex(view->hoverIndex()) == item;
-}
-
 void ItemWidgetThumbCell::paintEvent(QPaintEvent *)
 {
     if (!item)

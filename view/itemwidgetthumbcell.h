@@ -42,8 +42,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    bool isHoveredRow() const;
-
     bool playable = false;
     int level = 1;
     QSize thumbSize;

@@ -206,7 +206,17 @@ void TestHostkit::messageBoxEscapeAnswer()
     const auto answer = BqMessageBox::question(
         nullptr, QStringLiteral("Warning"), QStringLiteral("Load?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Cancel);
-    QCOMPARE(int(answer), 0x400000);
+    QCOMPARE(answer, QMessageBox::Cancel);
+
+    // Closing the window answers the escape value too.
+    QTimer::singleShot(0, [] {
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()),
+                                 5000);
+        QApplication::activeModalWidget()->close();
+    });
+    QCOMPARE(BqMessageBox::information(nullptr, QStringLiteral("Warning"), QStringLiteral("Done"),
+                                       QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Abort),
+             QMessageBox::Abort);
 
     // A pressed button answers its own value.
     QTimer::singleShot(0, [] {
@@ -240,9 +250,9 @@ public:
 
 void TestHostkit::execHookAnswers()
 {
-    QList<QString> seen;
+    QList<BqDialogBase *> seen;
     BqDialogBase::setExecHook([&](BqDialogBase *dialog) {
-        seen << dialog->metaObject()->className();
+        seen << dialog;
         return 1;
     });
     ButtonDialog dialog;
@@ -251,7 +261,8 @@ void TestHostkit::execHookAnswers()
              QFrame::NoFrame);
     QCOMPARE(dialog.exec(), 1);
     QCOMPARE(dialog.result(), 1);
-    QCOMPARE(seen.size(), 1);
+    // The hook is handed the dialog being run.
+    QCOMPARE(seen, QList<BqDialogBase *> {&dialog});
     BqDialogBase::clearExecHook();
     QVERIFY(!BqDialogBase::hasExecHook());
 }

@@ -493,6 +493,21 @@ void TstMediaEngine::addMainFileSetsSelectionAndDefaults()
     QCOMPARE(video->cropAndZoom.height, 48);
     QCOMPARE(video->video3D.sourceFormat, 0);
 
+    // A new main file, even one with the same streams, starts from the default selection.
+    video->EnableAudioStream(2, true);
+    video->EnableSubtitleStream(0, true);
+    CIInputFile *again = createInputFile(CIFileType_Main);
+    QVERIFY(again->setPath(video->GetMainInput()->pathName()));
+    again->mediaInfo = video->GetMainInput()->mediaInfo;
+    again->mediaInfo.audioStreams[2].sourceId = 77;
+    video->AddFile(again, true);
+    QCOMPARE(video->GetMainInput(), again);
+    QVERIFY(video->GetAudioStream(0)->enabled);
+    QVERIFY(!video->GetAudioStream(2)->enabled);
+    QVERIFY(!video->GetSubStream(0)->enabled);
+    QCOMPARE(video->GetAudioStream(2)->index, 2);
+    QCOMPARE(video->GetAudioStream(2)->sourceId, 77);
+
     std::unique_ptr<CIInput> audio(loadedInput("wav1500"));
     QVERIFY(audio);
     QVERIFY(!audio->GetFirstEnabledVideoInfo());

@@ -1,6 +1,7 @@
 #include "qxqcueinfowrapper.h"
 
-#include <QFile>
+#include "xqlocalinput.h"
+
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QStringList>
@@ -76,10 +77,12 @@ int parseIndexTime(const QString &text)
 QXQCUEInfoWrapper::QXQCUEInfoWrapper(const QString &cuePath, QObject *parent)
     : QObject(parent)
 {
-    QFile file(cuePath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxSheetBytes)
+    // Opened without blocking and read only when it is a regular file, so that a FIFO
+    // or a device in the sheet's place cannot hold the loader.
+    XqLocalFile file;
+    if (file.open(cuePath) < 0 || file.size() > MaxSheetBytes)
         return;
-    const QByteArray bytes = file.read(MaxSheetBytes);
+    const QByteArray bytes = file.readAll(MaxSheetBytes);
     m_valid = true;
     parse(decodeSheetText(bytes));
 }

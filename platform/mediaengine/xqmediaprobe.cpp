@@ -1,6 +1,7 @@
 #include "xqmediaprobe.h"
 
 #include "xqfixedfield.h"
+#include "xqlocalinput.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -302,27 +303,21 @@ bool XqMediaProbe::probe(const QString &name, AVFileMediaInfo *info, const QSize
     if (!info)
         return false;
     const Target target = resolve(name);
-    // Only regular files: a FIFO or a device could block the open forever.
-    if (target.file.isEmpty() || !QFileInfo(target.file).isFile())
+    if (target.file.isEmpty())
         return false;
 
+    // One open of the file, refused unless it is a regular file, and every read
+    // through that descriptor: a FIFO or a device put in its place cannot block.
     QDeadlineTimer deadline(kProbeDeadlineMs);
-    AVFormatContext *fmt = avformat_alloc_context();
-    if (!fmt)
-        return false;
-    fmt->interrupt_callback.callback = interruptCallback;
-    fmt->interrupt_callback.opaque = &deadline;
     AVDictionary *options = nullptr;
-    // The "file:" prefix and the white list keep every name on the file
-    // protocol, whatever characters it holds (no concat:, pipe: or network).
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set_int(&options, "probesize", kProbeSize, 0);
     av_dict_set_int(&options, "analyzeduration", kAnalyzeDuration, 0);
-    const QByteArray url = "file:" + target.file.toUtf8();
-    int r = avformat_open_input(&fmt, url.constData(), nullptr, &options);
+    XqLocalInput input;
+    const int r = input.open(target.file, &options, interruptCallback, &deadline);
     av_dict_free(&options);
     if (r < 0)
-        return false; // fmt is freed by the failed open
+        return false;
+    AVFormatContext *fmt = input.context();
     int flags = target.is3D ? AVFileMedia_3D : 0;
     // MP4 carries CENC sample information on its packets. Look before the
     // stream analysis: decoding encrypted samples gives nonsense (and noise),
@@ -332,10 +327,8 @@ bool XqMediaProbe::probe(const QString &name, AVFileMediaInfo *info, const QSize
         scanPackets(fmt, &flags);
         av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BACKWARD);
     }
-    if (!(flags & AVFileMedia_DRM) && avformat_find_stream_info(fmt, nullptr) < 0) {
-        avformat_close_input(&fmt);
+    if (!(flags & AVFileMedia_DRM) && avformat_find_stream_info(fmt, nullptr) < 0)
         return false;
-    }
 
     AVFileMediaInfo result;
     QVector<AVVideoInfo> videos;
@@ -363,10 +356,8 @@ bool XqMediaProbe::probe(const QString &name, AVFileMediaInfo *info, const QSize
             break;
         }
     }
-    if (videos.isEmpty() && audios.isEmpty() && subtitles.isEmpty()) {
-        avformat_close_input(&fmt);
+    if (videos.isEmpty() && audios.isEmpty() && subtitles.isEmpty())
         return false;
-    }
 
     if (!isMp4)
         scanPackets(fmt, &flags);
@@ -387,7 +378,6 @@ bool XqMediaProbe::probe(const QString &name, AVFileMediaInfo *info, const QSize
         }
     }
     result.flags = flags;
-    avformat_close_input(&fmt);
     *info = std::move(result);
     return true;
 }

@@ -5,6 +5,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <future>
+
 class TstCueReader : public QObject
 {
     Q_OBJECT
@@ -32,6 +38,7 @@ private Q_SLOTS:
     void utf16WithMark();
     void tracksWithoutIndex();
     void missingSheet();
+    void fifoInPlaceOfSheet();
     void outOfRange();
 };
 
@@ -201,4 +208,26 @@ void TstCueReader::outOfRange()
 }
 
 QTEST_GUILESS_MAIN(TstCueReader)
+void TstCueReader::fifoInPlaceOfSheet()
+{
+    // A FIFO named like a sheet has no writer: reading it must not wait for one.
+    const QString fifo = m_dir.filePath(QStringLiteral("endless.cue"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto read = std::async(std::launch::async, [fifo] {
+        QXQCUEInfoWrapper reader(fifo);
+        return std::make_pair(reader.isValid(), reader.getTrackNumber());
+    });
+    const bool finished = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    while (read.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        // Release a reader that waits in open() so that the test can end.
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    QVERIFY2(finished, "Reading a FIFO in place of a sheet waited for a writer.");
+    const auto [valid, tracks] = read.get();
+    QVERIFY(!valid);
+    QCOMPARE(tracks, 0);
+}
+
 #include "tst_cuereader.moc"

@@ -3,15 +3,22 @@
 #include <MediaEngine>
 
 #include <mediafixtures.h>
+#include <xqlocalinput.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <future>
 #include <memory>
+#include <thread>
 
 class TstMediaEngine : public QObject
 {
@@ -27,6 +34,9 @@ private slots:
     void namesThatAreNotProbedHere();
     void nameIsNeverAnotherProtocol();
     void fifoIsRefusedWithoutBlocking();
+    void localFileOpensOnlyRegularFiles_data();
+    void localFileOpensOnlyRegularFiles();
+    void fifoSwappedInIsNeverWaitedOn();
     void probesInParallel();
 
     void mediaInfoIsAValue();
@@ -368,6 +378,107 @@ void TstMediaEngine::fifoIsRefusedWithoutBlocking()
     AVFileMediaInfo info;
     QVERIFY(!QXQPreviewWrapper::GetFileInfo(fifo, &info));
     QVERIFY(timer.elapsed() < 5000);
+}
+
+void TstMediaEngine::localFileOpensOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("result");
+    QTest::newRow("regular file") << "file" << 0;
+    QTest::newRow("fifo without writer") << "fifo" << -EINVAL;
+    QTest::newRow("character device") << "device" << -EINVAL;
+    QTest::newRow("folder") << "folder" << -EINVAL;
+    QTest::newRow("missing") << "missing" << -ENOENT;
+}
+
+void TstMediaEngine::localFileOpensOnlyRegularFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, result);
+    QString path;
+    if (kind == QLatin1String("file")) {
+        path = fixture("video");
+        QVERIFY2(!path.isEmpty(), qPrintable(m_fixtures->lastError()));
+    } else if (kind == QLatin1String("fifo")) {
+        path = m_dir.path() + "/opener-fifo.mkv";
+        QFile::remove(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        path = QStringLiteral("/dev/zero"); // readable for ever
+    } else if (kind == QLatin1String("folder")) {
+        path = m_dir.path();
+    } else {
+        path = m_dir.path() + "/nothing-here.mkv";
+    }
+    // Each open is bounded: a blocking open of the FIFO would never return.
+    auto opened = std::async(std::launch::async, [path] {
+        XqLocalFile file;
+        const int r = file.open(path);
+        return std::make_pair(r, r == 0 ? file.size() : qint64(-1));
+    });
+    QVERIFY(opened.wait_for(std::chrono::seconds(10)) == std::future_status::ready);
+    const auto [r, size] = opened.get();
+    QCOMPARE(r, result);
+    if (result == 0)
+        QCOMPARE(size, QFileInfo(path).size());
+
+    XqLocalInput input;
+    QCOMPARE(input.open(path) == 0, result == 0);
+    QCOMPARE(input.context() != nullptr, result == 0);
+    input.close();
+    QVERIFY(!input.context());
+}
+
+void TstMediaEngine::fifoSwappedInIsNeverWaitedOn()
+{
+    // A FIFO exchanged with the media file between any check of the name and its
+    // open: each probe either reads the file or refuses the FIFO, and never waits.
+    const QString video = fixture("video");
+    QVERIFY2(!video.isEmpty(), qPrintable(m_fixtures->lastError()));
+    const QString name = m_dir.path() + "/swapped.mp4";
+    const QString other = m_dir.path() + "/swapped-fifo.mp4";
+    const QString writerEnd = m_dir.path() + "/swapped-fifo-link";
+    QFile::remove(name);
+    QFile::remove(other);
+    QFile::remove(writerEnd);
+    QVERIFY(QFile::copy(video, name));
+    QCOMPARE(::mkfifo(QFile::encodeName(other).constData(), 0600), 0);
+    // A second name of the FIFO, to release a reader that waits on it.
+    QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(writerEnd).constData()),
+             0);
+
+    std::atomic<bool> stop {false};
+    const QByteArray a = QFile::encodeName(name);
+    const QByteArray b = QFile::encodeName(other);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) != 0)
+        QSKIP("This file system cannot exchange two names atomically.");
+    std::thread swapper([&] {
+        while (!stop.load())
+            ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+    });
+    auto probes = std::async(std::launch::async, [name, &stop] {
+        int read = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 400 && timer.elapsed() < 2000 && !stop.load(); ++i) {
+            AVFileMediaInfo info;
+            if (QXQPreviewWrapper::GetFileInfo(name, &info))
+                ++read;
+        }
+        return read;
+    });
+    const bool finished = probes.wait_for(std::chrono::seconds(15)) == std::future_status::ready;
+    stop.store(true);
+    swapper.join();
+    while (probes.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        // A probe waits in open() for a writer: give it one so that the test can end.
+        const int fd = ::open(writerEnd.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const int read = probes.get();
+    QVERIFY2(finished, "A probe waited on a FIFO that took the file's place.");
+    QVERIFY(read > 0);
 }
 
 void TstMediaEngine::probesInParallel()

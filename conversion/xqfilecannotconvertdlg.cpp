@@ -1,15 +1,13 @@
 #include "xqfilecannotconvertdlg.h"
 
 #include "ui_xqfilecannotconvertdlg.h"
+#include "xqtextexport.h"
 
 #include <bqresourcemgr.h>
 
 #include <QEvent>
-#include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QTableWidgetItem>
-#include <QTextStream>
 
 namespace {
 XqFileCannotConvertDlg::SaveFileHook saveFileHook;
@@ -86,17 +84,10 @@ void XqFileCannotConvertDlg::applyHeaderLabels()
 bool XqFileCannotConvertDlg::writeFailureList(const QString &fileName, const QStringList &items,
                                               const QStringList &reasons)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    QTextStream stream(&file);
-    stream.setEncoding(QStringConverter::System);
+    QStringList lines;
     for (int i = 0; i < items.size(); ++i)
-        stream << items.at(i) << '\t' << (i < reasons.size() ? reasons.at(i) : QString()) << '\n';
-    stream.flush();
-    const bool written = stream.status() == QTextStream::Ok;
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+        lines << items.at(i) + QLatin1Char('\t') + (i < reasons.size() ? reasons.at(i) : QString());
+    return XqTextExport::writeLines(fileName, lines);
 }
 
 void XqFileCannotConvertDlg::setSaveFileHook(SaveFileHook hook)
@@ -108,8 +99,7 @@ void XqFileCannotConvertDlg::onExport()
 {
     const QString caption = tr("Save");
     const QString proposed = QStringLiteral("CannotConvert.txt");
-    const QString fileName = saveFileHook ? saveFileHook(this, caption, proposed)
-                                          : QFileDialog::getSaveFileName(this, caption, proposed);
+    const QString fileName = XqTextExport::askSaveFileName(saveFileHook, this, caption, proposed);
     if (fileName.isEmpty())
         return;
 

@@ -32,8 +32,8 @@ public:
     void setFiles(const QStringList &items, const QStringList &reasons);
 
     // Writes one line per entry: item, a tab, reason, a line end; no header.
-    // Locale encoding, platform line ends; replaces the file. False when the
-    // file cannot be opened or written.
+    // Through XqTextExport: locale encoding, platform line ends, the file
+    // replaced whole or left as it was. False when it cannot be written.
     // The add-file result dialog writes its "loadError.txt" through it too.
     static bool writeFailureList(const QString &fileName, const QStringList &items,
                                  const QStringList &reasons);

@@ -2,9 +2,9 @@
 
 #include "ui_xqaddfileresultdlg.h"
 #include "xqfilecannotconvertdlg.h"
+#include "xqtextexport.h"
 
 #include <QEvent>
-#include <QFileDialog>
 
 namespace {
 XqAddFileResultDlg::SaveFileHook saveFileHook;
@@ -65,8 +65,7 @@ void XqAddFileResultDlg::onExport()
 {
     const QString caption = tr("Save");
     const QString proposed = QStringLiteral("loadError.txt");
-    const QString fileName = saveFileHook ? saveFileHook(this, caption, proposed)
-                                          : QFileDialog::getSaveFileName(this, caption, proposed);
+    const QString fileName = XqTextExport::askSaveFileName(saveFileHook, this, caption, proposed);
     if (fileName.isEmpty())
         return;
     XqFileCannotConvertDlg::writeFailureList(fileName, failedPaths, failedReasons);

@@ -1,5 +1,7 @@
 #include "hostwindow.h"
 
+#include "hostproperties.h"
+
 #include <XqVideoEditor>
 
 #include <QAction>
@@ -60,6 +62,7 @@ HostWindow::HostWindow()
         }
         addPaths(paths);
     });
+    new HostProperties(m_view);
     connect(m_view, &XqVideoView::triggerCurItemDelete, this, &HostWindow::onRemove);
     connect(m_view, &XqVideoView::triggerCurItemMoveUp, this, &HostWindow::onMoveUp);
     connect(m_view, &XqVideoView::triggerCurItemMoveDown, this, &HostWindow::onMoveDown);

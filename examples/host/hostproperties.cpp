@@ -1,0 +1,34 @@
+#include "hostproperties.h"
+
+#include <XqVideoEditor>
+
+#include <QMenu>
+#include <QPersistentModelIndex>
+
+HostProperties::HostProperties(XqVideoView *view)
+    : QObject(view)
+    , m_view(view)
+{
+    connect(view, &QWidget::customContextMenuRequested, this, &HostProperties::onContextMenu);
+}
+
+void HostProperties::onContextMenu(const QPoint &pos)
+{
+    XqVideoModel *model = m_view->xqVideoModel();
+    // The position is the viewport's, whether the press was on a row control or not.
+    const QModelIndex index = m_view->indexAt(pos);
+    XqVideoModelItem *item = model ? model->itemByModelIndex(index) : nullptr;
+    if (!item)
+        return;
+
+    QMenu menu(m_view);
+    QAction *properties = menu.addAction(tr("Properties..."));
+    properties->setEnabled(item->input() != nullptr);
+    // The row may go while the menu is open (a loader delivering, a removal).
+    const QPersistentModelIndex row(index.sibling(index.row(), 0));
+    if (menu.exec(m_view->viewport()->mapToGlobal(pos)) != properties || !row.isValid())
+        return;
+    XqVideoItemPropertyDlg dialog(m_view->window());
+    dialog.init(row);
+    dialog.exec();
+}

@@ -1,0 +1,26 @@
+// The context menu of the example host's rows: "Properties..." shows the row's item in
+// the library's property dialog, from which the user can export "property.txt".
+//
+// The view selects the row under the pointer before it asks for the menu, so the menu
+// always belongs to the row that was clicked. Rows without an input record of their
+// own (a CUE sheet, a disc, a clip folder) offer the entry disabled.
+#pragma once
+
+#include <QObject>
+
+class QPoint;
+class XqVideoView;
+
+class HostProperties : public QObject
+{
+    Q_OBJECT
+public:
+    // Gives the view's rows the menu; lives as a child of the view.
+    explicit HostProperties(XqVideoView *view);
+
+private Q_SLOTS:
+    void onContextMenu(const QPoint &pos);
+
+private:
+    XqVideoView *m_view;
+};

@@ -56,8 +56,10 @@ private:
     };
 
     void applyMinimumWidths();
-    // Puts the stored texts into the form (after it was set up or translated again).
+    // Puts the stored texts into the form (after it was set up or translated again);
+    // an empty text shows as unknown.
     void showValues();
+    QString shown(const QString &value) const;
     void addAudioGroup(int position);
     void retranslateAudioGroups();
     QStringList propertyLines() const;

@@ -73,8 +73,12 @@ template<std::size_t N> QString utf8Field(const char (&field)[N], bool &valid)
     return text;
 }
 
+// Empty for a rate the probe did not find (containers such as Matroska keep none per
+// stream), which the dialog shows as unknown rather than as "0 kbps".
 QString kbps(int bitsPerSecond)
 {
+    if (bitsPerSecond <= 0)
+        return QString();
     // Integer division rounds towards zero.
     return QStringLiteral("%1 kbps").arg(bitsPerSecond / 1000);
 }
@@ -92,11 +96,6 @@ QString frameRateText(int numerator, int denominator)
     return QStringLiteral("%1 fps").arg(rate, 0, 'f', 3);
 }
 
-void setLabel(QLabel *label, const QString &text)
-{
-    if (!text.isEmpty())
-        label->setText(text);
-}
 } // namespace
 
 XqVideoItemPropertyDlg::XqVideoItemPropertyDlg(QWidget *parent)
@@ -202,19 +201,22 @@ bool XqVideoItemPropertyDlg::init(const QModelIndex &index)
     return true;
 }
 
+QString XqVideoItemPropertyDlg::shown(const QString &value) const
+{
+    return value.isEmpty() ? tr("N/A") : value;
+}
+
 void XqVideoItemPropertyDlg::showValues()
 {
-    setLabel(ui->lblVideoCodec, m_videoCodec);
-    setLabel(ui->lblResolution, m_resolution);
-    setLabel(ui->lblAspectRatio, m_aspectRatio);
-    setLabel(ui->lblFrameRate, m_frameRate);
-    setLabel(ui->lblVideoBitrate, m_videoBitrate);
-    if (!m_audioCodecs.isEmpty()) {
-        ui->lblAudioCodec->setText(m_audioCodecs.first());
-        ui->lblSampleRate->setText(m_sampleRates.first());
-        ui->lblChannels->setText(m_channels.first());
-        ui->lblAudioBitrate->setText(m_audioBitrates.first());
-    }
+    ui->lblVideoCodec->setText(shown(m_videoCodec));
+    ui->lblResolution->setText(shown(m_resolution));
+    ui->lblAspectRatio->setText(shown(m_aspectRatio));
+    ui->lblFrameRate->setText(shown(m_frameRate));
+    ui->lblVideoBitrate->setText(shown(m_videoBitrate));
+    ui->lblAudioCodec->setText(shown(m_audioCodecs.value(0)));
+    ui->lblSampleRate->setText(shown(m_sampleRates.value(0)));
+    ui->lblChannels->setText(shown(m_channels.value(0)));
+    ui->lblAudioBitrate->setText(shown(m_audioBitrates.value(0)));
 }
 
 void XqVideoItemPropertyDlg::addAudioGroup(int position)
@@ -232,7 +234,7 @@ void XqVideoItemPropertyDlg::addAudioGroup(int position)
     for (int row = 0; row < values.size(); ++row) {
         auto *tag = new QLabel(group.box);
         grid->addWidget(tag, row, 0);
-        grid->addWidget(new QLabel(values.at(row), group.box), row, 1);
+        grid->addWidget(new QLabel(shown(values.at(row)), group.box), row, 1);
         group.tags << tag;
     }
     ui->verticalLayout_2->addWidget(group.box);

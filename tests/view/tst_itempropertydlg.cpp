@@ -549,11 +549,14 @@ void TestItemPropertyDlg::streamTexts_data()
                                                    << "1:1"
                                                    << "1 kbps";
     QTest::newRow("a tenth of a frame") << 2997 << 100 << 0 << 9 << 64000 << "29.970 fps"
-                                        << "N/A"
+                                        << ""
                                         << "64 kbps";
-    QTest::newRow("no denominator") << 25 << 0 << 16 << 0 << -1500 << "N/A"
-                                    << "N/A"
-                                    << "-1 kbps";
+    QTest::newRow("no denominator, no rate known") << 25 << 0 << 16 << 0 << 0 << ""
+                                                   << ""
+                                                   << "";
+    QTest::newRow("a rate below zero") << 25 << 1 << 16 << 9 << -1500 << "25 fps"
+                                       << "16:9"
+                                       << "";
     QTest::newRow("largest rate") << 2147483647 << 1 << 1 << 1 << 2147483647 << "2147483647 fps"
                                   << "1:1"
                                   << "2147483 kbps";
@@ -580,11 +583,18 @@ void TestItemPropertyDlg::streamTexts()
     QVERIFY(rootOf(model)->insertChildItem(row, -1));
     XqVideoItemPropertyDlg dialog;
     QVERIFY(dialog.init(model.itemIndex(row, 0)));
-    QCOMPARE(labelText(&dialog, "lblFrameRate"), frameRate);
-    QCOMPARE(labelText(&dialog, "lblAspectRatio"), aspect);
-    QCOMPARE(labelText(&dialog, "lblVideoBitrate"), kbps);
+    // What is not known shows as such and exports as an empty value.
+    auto shown = [](const QString &text) { return text.isEmpty() ? QStringLiteral("N/A") : text; };
+    QCOMPARE(labelText(&dialog, "lblFrameRate"), shown(frameRate));
+    QCOMPARE(labelText(&dialog, "lblAspectRatio"), shown(aspect));
+    QCOMPARE(labelText(&dialog, "lblVideoBitrate"), shown(kbps));
     // No audio stream: the audio group keeps its unknown values.
     QCOMPARE(labelText(&dialog, "lblAudioCodec"), QStringLiteral("N/A"));
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("property.txt"));
+    QVERIFY(exportTo(dialog, target).isEmpty());
+    QCOMPARE(exportedLines(target).mid(2, 2),
+             QStringList({"Frame Rate\t" + frameRate, "Video Bitrate\t" + kbps}));
 }
 
 void TestItemPropertyDlg::nothingToShow()

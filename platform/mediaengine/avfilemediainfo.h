@@ -52,8 +52,13 @@ struct AVSubtitleInfo
     int index = -1; // stream index within the container
 };
 
-// Bits of AVFileMediaInfo::flags.
-enum AVFileMediaFlag { AVFileMedia_DRM = 0x01, AVFileMedia_3D = 0x02 };
+// Bits of AVFileMediaInfo::flags. StillPicture: the only video is a picture read by
+// an image format (a PNG or JPEG, whatever the file is named); no media to convert.
+enum AVFileMediaFlag {
+    AVFileMedia_DRM = 0x01,
+    AVFileMedia_3D = 0x02,
+    AVFileMedia_StillPicture = 0x04,
+};
 
 class AVFileMediaInfo
 {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringList>
 #include <mutex>
 
 extern "C" {
@@ -102,6 +103,25 @@ bool MediaEngine::isCPVideoCodecExist(const QString &codec)
     if (codec.isEmpty())
         return false;
     return avcodec_find_encoder_by_name(codec.toLatin1().constData()) != nullptr;
+}
+
+bool MediaEngine::isStillPictureDemuxer(const QString &name)
+{
+    // The single-picture readers are named "<codec>_pipe" (png_pipe, jpeg_pipe, ...).
+    static const char *const pictureDemuxers[] = {
+        "image2", "image2pipe", "mjpeg_2000", "ico",         "jpegxl_anim",
+        "gif",    "apng",       "alias_pix",  "brender_pix",
+    };
+    const QStringList names = name.split(QLatin1Char(','));
+    for (const QString &n : names) {
+        if (n.endsWith(QLatin1String("_pipe")))
+            return true;
+        for (const char *picture : pictureDemuxers) {
+            if (n == QLatin1String(picture))
+                return true;
+        }
+    }
+    return false;
 }
 
 void MediaEngine::forceCUDASystemSupported(std::optional<bool> answer)

@@ -16,6 +16,10 @@ public:
     static bool isATISystemSupported();
     // True when an encoder of that name is available.
     static bool isCPVideoCodecExist(const QString &codec);
+    // True when an FFmpeg demuxer of that name (a list of aliases separated by ","
+    // counts when one of them does) reads still pictures or picture animations:
+    // such files are no media for a converter.
+    static bool isStillPictureDemuxer(const QString &name);
 
     // Test seams: a value forces the answer, std::nullopt goes back to detection.
     static void forceCUDASystemSupported(std::optional<bool> answer);

@@ -3,9 +3,13 @@
 #include "xqfixedfield.h"
 #include "xqlocalinput.h"
 
+#include "mediaengine.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QTransform>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -14,6 +18,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -25,8 +30,10 @@ constexpr int64_t kProbeSize = 8 * 1024 * 1024; // bytes read to find the stream
 constexpr int64_t kAnalyzeDuration = 8 * AV_TIME_BASE; // media time analysed for them
 constexpr int kProbeDeadlineMs = 20000; // wall time of one probe
 constexpr int kScanPackets = 24; // packets checked for side data
-constexpr int kThumbnailPackets = 600; // packets read to decode a picture
+constexpr int kThumbnailPackets = 600; // packets read after the seek for a picture
+constexpr int kThumbnailFallbackMs = 3000; // wall time of decoding from the start
 constexpr double kThumbnailMaxOffset = 10.0; // seconds into the file at most
+constexpr int64_t kTailWindow = 1024 * 1024; // bytes read first to find the last timestamps
 
 int interruptCallback(void *opaque)
 {
@@ -86,18 +93,51 @@ void scanPackets(AVFormatContext *fmt, int *flags)
     av_packet_free(&packet);
 }
 
+// Clockwise quarter turns, in degrees (0, 90, 180 or 270), by which the stream's
+// pictures are turned for display, as its display matrix says.
+int displayRotation(const AVStream *stream)
+{
+    size_t size = 0;
+    const uint8_t *matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!matrix || size < 9 * sizeof(int32_t))
+        return 0;
+    // The matrix gives the angle counter-clockwise; other angles than quarter turns
+    // go to the nearest one.
+    const double counterClockwise
+        = av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+    if (!std::isfinite(counterClockwise))
+        return 0;
+    const int quarters = int(std::lround(-counterClockwise / 90.0)) % 4;
+    return (quarters + 4) % 4 * 90;
+}
+
+bool isQuarterTurn(int rotation)
+{
+    return rotation == 90 || rotation == 270;
+}
+
+// The stream as it is displayed: a picture turned by a quarter has its width and
+// height, and its display aspect, the other way round.
 AVVideoInfo videoInfo(AVFormatContext *fmt, AVStream *stream)
 {
     const AVCodecParameters *par = stream->codecpar;
+    const bool turned = isQuarterTurn(displayRotation(stream));
     AVVideoInfo v;
     v.index = stream->index;
-    v.width = par->width;
-    v.height = par->height;
+    v.width = turned ? par->height : par->width;
+    v.height = turned ? par->width : par->height;
     if (par->width > 0 && par->height > 0) {
         const AVRational sar = av_guess_sample_aspect_ratio(fmt, stream, nullptr);
         const int64_t sn = sar.num > 0 && sar.den > 0 ? sar.num : 1;
         const int64_t sd = sar.num > 0 && sar.den > 0 ? sar.den : 1;
-        av_reduce(&v.aspectNum, &v.aspectDen, par->width * sn, par->height * sd, INT_MAX);
+        int num = 0;
+        int den = 0;
+        av_reduce(&num, &den, par->width * sn, par->height * sd, INT_MAX);
+        // An aspect that does not come out as two positive numbers is unknown (0:0).
+        if (num > 0 && den > 0) {
+            v.aspectNum = turned ? den : num;
+            v.aspectDen = turned ? num : den;
+        }
     }
     AVRational rate = stream->avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0)
@@ -154,6 +194,42 @@ double formatDuration(const AVFormatContext *fmt)
     return longest;
 }
 
+// The end of the last packet in the file, in seconds from the file's start, for a
+// container that states no duration (a live recording). Only the tail is read: the
+// last window of bytes, made larger while it holds no timestamp. 0 when none.
+double measuredDuration(AVFormatContext *fmt, const QDeadlineTimer &deadline)
+{
+    const int64_t size = fmt->pb ? avio_size(fmt->pb) : -1;
+    if (size <= 0 || (fmt->iformat->flags & AVFMT_NO_BYTE_SEEK))
+        return 0;
+    const double start
+        = fmt->start_time != AV_NOPTS_VALUE ? double(fmt->start_time) / AV_TIME_BASE : 0;
+    AVPacket *packet = av_packet_alloc();
+    if (!packet)
+        return 0;
+    double end = 0;
+    bool found = false;
+    for (int64_t window = kTailWindow; !found && !deadline.hasExpired(); window *= 4) {
+        const int64_t from = std::max<int64_t>(0, size - window);
+        if (av_seek_frame(fmt, -1, from, AVSEEK_FLAG_BYTE) < 0)
+            break;
+        while (!deadline.hasExpired() && av_read_frame(fmt, packet) >= 0) {
+            const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (ts != AV_NOPTS_VALUE) {
+                const AVStream *stream = fmt->streams[packet->stream_index];
+                const int64_t last = ts + std::max<int64_t>(packet->duration, 0);
+                end = std::max(end, double(last) * av_q2d(stream->time_base));
+                found = true;
+            }
+            av_packet_unref(packet);
+        }
+        if (from == 0)
+            break;
+    }
+    av_packet_free(&packet);
+    return found ? std::max(0.0, end - start) : 0;
+}
+
 // The picture size that fits into box with the display aspect num:den.
 QSize fitted(const QSize &box, int num, int den, int width, int height)
 {
@@ -182,10 +258,62 @@ QImage scaledPicture(const AVFrame *frame, const QSize &size)
     return rows > 0 ? picture : QImage();
 }
 
-// Decodes one frame of the stream a little into the file. The frame's own
-// stereo-3D side data also marks the source as 3D (frame-packing SEI).
+// Reads on from the current position until the stream's first picture is decoded
+// into frame. fromKeyFrame: packets before the stream's first key packet are passed
+// over instead of decoded (they give no picture). Ends after maxPackets packets (0:
+// no count), at the end of the file, or when budget expires.
+bool decodeFirstPicture(AVFormatContext *fmt, AVCodecContext *ctx, int streamIndex,
+                        AVPacket *packet, AVFrame *frame, bool fromKeyFrame, int maxPackets,
+                        const QDeadlineTimer &budget)
+{
+    bool decoding = !fromKeyFrame;
+    bool draining = false;
+    for (int read = 0; (maxPackets <= 0 || read < maxPackets) && !budget.hasExpired(); ++read) {
+        if (!draining) {
+            if (av_read_frame(fmt, packet) < 0) {
+                if (!decoding)
+                    return false;
+                draining = true;
+                avcodec_send_packet(ctx, nullptr);
+            } else {
+                if (packet->stream_index == streamIndex) {
+                    decoding = decoding || (packet->flags & AV_PKT_FLAG_KEY);
+                    if (decoding)
+                        avcodec_send_packet(ctx, packet);
+                }
+                av_packet_unref(packet);
+            }
+        }
+        for (;;) {
+            const int r = avcodec_receive_frame(ctx, frame);
+            if (r == AVERROR(EAGAIN))
+                break;
+            if (r < 0)
+                return false; // drained or broken: no more pictures
+            if (frame->width > 0 && frame->height > 0)
+                return true;
+            av_frame_unref(frame);
+        }
+    }
+    return false;
+}
+
+// Back to the first packet of the file: by byte position where the format allows
+// it, else by the earliest timestamp.
+void seekToStart(AVFormatContext *fmt)
+{
+    if ((fmt->iformat->flags & AVFMT_NO_BYTE_SEEK)
+        || av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+        avformat_seek_file(fmt, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0);
+}
+
+// Decodes one picture of the stream a little into the file, turned as it is
+// displayed. When the seek lands where no picture can be decoded (key frames far
+// apart, as in a transport stream with a long GOP), the stream is decoded from its
+// start, bounded by time. The frame's own stereo-3D side data also marks the
+// source as 3D (frame-packing SEI).
 QImage thumbnail(AVFormatContext *fmt, const AVVideoInfo &video, double duration, const QSize &size,
-                 int *flags)
+                 int *flags, const QDeadlineTimer &deadline)
 {
     AVStream *stream = fmt->streams[video.index];
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -206,44 +334,31 @@ QImage thumbnail(AVFormatContext *fmt, const AVVideoInfo &video, double duration
         if (stream->start_time != AV_NOPTS_VALUE)
             target += stream->start_time;
         if (av_seek_frame(fmt, video.index, target, AVSEEK_FLAG_BACKWARD) < 0)
-            av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BACKWARD);
+            seekToStart(fmt);
         avcodec_flush_buffers(ctx);
-
-        bool got = false;
-        bool draining = false;
-        for (int read = 0; !got && read < kThumbnailPackets; ++read) {
-            if (!draining) {
-                const int r = av_read_frame(fmt, packet);
-                if (r < 0) {
-                    draining = true;
-                    avcodec_send_packet(ctx, nullptr);
-                } else {
-                    if (packet->stream_index == video.index)
-                        avcodec_send_packet(ctx, packet);
-                    av_packet_unref(packet);
-                }
-            }
-            for (;;) {
-                const int r = avcodec_receive_frame(ctx, frame);
-                if (r == AVERROR(EAGAIN))
-                    break;
-                if (r < 0) {
-                    read = kThumbnailPackets; // drained or broken: no more frames
-                    break;
-                }
-                if (av_frame_get_side_data(frame, AV_FRAME_DATA_STEREO3D))
-                    *flags |= AVFileMedia_3D;
-                if (frame->width > 0 && frame->height > 0) {
-                    picture = scaledPicture(frame,
-                                            fitted(size, video.aspectNum, video.aspectDen,
-                                                   frame->width, frame->height));
-                    got = !picture.isNull();
-                }
-                av_frame_unref(frame);
-                if (got)
-                    break;
-            }
+        bool got = decodeFirstPicture(fmt, ctx, video.index, packet, frame, true, kThumbnailPackets,
+                                      deadline);
+        if (!got && !deadline.hasExpired()) {
+            seekToStart(fmt);
+            avcodec_flush_buffers(ctx);
+            QDeadlineTimer budget(std::min<qint64>(kThumbnailFallbackMs, deadline.remainingTime()));
+            got = decodeFirstPicture(fmt, ctx, video.index, packet, frame, false, 0, budget);
         }
+        if (got) {
+            if (av_frame_get_side_data(frame, AV_FRAME_DATA_STEREO3D))
+                *flags |= AVFileMedia_3D;
+            // Scaled as coded, then turned: the record's size and aspect are the
+            // displayed ones.
+            const int rotation = displayRotation(stream);
+            const bool turned = isQuarterTurn(rotation);
+            const QSize shown = fitted(size, video.aspectNum, video.aspectDen,
+                                       turned ? frame->height : frame->width,
+                                       turned ? frame->width : frame->height);
+            picture = scaledPicture(frame, turned ? shown.transposed() : shown);
+            if (rotation != 0 && !picture.isNull())
+                picture = picture.transformed(QTransform().rotate(rotation));
+        }
+        av_frame_unref(frame);
     }
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -361,16 +476,23 @@ bool XqMediaProbe::probe(const QString &name, AVFileMediaInfo *info, const QSize
 
     if (!isMp4)
         scanPackets(fmt, &flags);
+    // A picture's demuxer has no media for a converter, whatever the name says.
+    if (!videos.isEmpty() && MediaEngine::isStillPictureDemuxer(QLatin1String(fmt->iformat->name)))
+        flags |= AVFileMedia_StillPicture;
 
     result.duration = formatDuration(fmt);
+    if (result.duration <= 0 && !(flags & AVFileMedia_StillPicture))
+        result.duration = measuredDuration(fmt, deadline);
     result.replaceVideoStream(videos);
     result.replaceAudioStream(audios);
     result.replaceSubtitleStream(subtitles);
 
-    // Encrypted samples decode to noise: such a file gets no picture.
+    // Encrypted samples decode to noise: such a file gets no picture; nor does a
+    // picture, which is refused.
     if (picture && thumbnailSize.isValid() && !thumbnailSize.isEmpty() && !videos.isEmpty()
-        && !(flags & AVFileMedia_DRM)) {
-        const QImage image = thumbnail(fmt, videos.first(), result.duration, thumbnailSize, &flags);
+        && !(flags & (AVFileMedia_DRM | AVFileMedia_StillPicture))) {
+        const QImage image
+            = thumbnail(fmt, videos.first(), result.duration, thumbnailSize, &flags, deadline);
         if (!image.isNull()) {
             *picture = image;
             if (made)

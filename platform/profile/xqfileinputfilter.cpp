@@ -1,5 +1,7 @@
 #include "xqfileinputfilter.h"
 
+#include <mediaengine.h>
+
 #include <algorithm>
 
 extern "C" {
@@ -11,7 +13,8 @@ namespace {
 // clang-format off
 
 // Demuxers whose files hold no audio or video for a converter: subtitles, text art,
-// still pictures, and playlists or descriptions that make FFmpeg open other files.
+// and playlists or descriptions that make FFmpeg open other files. The engine names
+// the demuxers of still pictures.
 const char *const kExcludedDemuxers[] = {
     // subtitles
     "aqtitle", "ass", "jacosub", "lrc", "mcc", "microdvd", "mpl2", "mpsub", "pjs", "realtext",
@@ -19,8 +22,6 @@ const char *const kExcludedDemuxers[] = {
     "vplayer", "webvtt",
     // text art
     "adf", "bin", "idf", "tty", "xbin",
-    // still pictures
-    "image2", "mjpeg_2000", "ico", "jpegxl_anim",
     // files that name other files or URLs
     "concat", "dash", "ffmetadata", "hls", "imf", "sdp",
 };
@@ -51,11 +52,11 @@ const char *const kProbedMediaExtensions[] = {
 
 bool isExcludedDemuxer(const char *name)
 {
+    if (MediaEngine::isStillPictureDemuxer(QString::fromLatin1(name)))
+        return true;
     // A demuxer name may list aliases ("mov,mp4,m4a,3gp,3g2,mj2").
     const QStringList names = QString::fromLatin1(name).split(QLatin1Char(','));
     for (const QString &n : names) {
-        if (n.endsWith(QLatin1String("_pipe")))
-            return true; // the single-picture readers (jpeg_pipe, png_pipe, ...)
         for (const char *excluded : kExcludedDemuxers) {
             if (n == QLatin1String(excluded))
                 return true;

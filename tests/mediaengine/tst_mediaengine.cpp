@@ -30,6 +30,8 @@ private slots:
     void probe();
     void thumbnailFitsAndSkipsCoverArt();
     void framePackedSourceIsFlagged3D();
+    void thumbnailIsTurnedForDisplay_data();
+    void thumbnailIsTurnedForDisplay();
     void namesThatAreNotProbedHere_data();
     void namesThatAreNotProbedHere();
     void nameIsNeverAnotherProtocol();
@@ -101,6 +103,18 @@ QString TstMediaEngine::fixture(const QString &key)
         return f.truncatedMp4();
     if (key == QLatin1String("disc"))
         return f.blurayFolder(12);
+    if (key.startsWith(QLatin1String("rot")))
+        return f.rotatedMp4(key.mid(3).toInt());
+    if (key == QLatin1String("onekey"))
+        return f.sparseKeyFrameTs(false);
+    if (key == QLatin1String("gop12"))
+        return f.sparseKeyFrameTs(true);
+    if (key == QLatin1String("live"))
+        return f.liveWebm();
+    if (key == QLatin1String("absurd"))
+        return f.absurdAspectNut();
+    if (key == QLatin1String("picture"))
+        return f.pictureNamedMkv();
     return QString();
 }
 
@@ -185,6 +199,32 @@ void TstMediaEngine::probe_data()
         << none << none << "" << "" << "" << "" << "" << "" << 0 << false;
     QTest::newRow("truncated mp4") << "truncated" << "" << false << 0.0 << 0.0 << 0 << 0 << 0
         << none << none << none << "" << "" << "" << "" << "" << "" << 0 << false;
+    // Displayed as the display matrix turns it: portrait for a quarter turn.
+    QTest::newRow("turned 90") << "rot90" << "" << true << 1.95 << 2.1 << 1 << 0 << 0
+        << QSize(64, 96) << QSize(2, 3) << QSize(25, 1) << "h264" << "" << "" << "" << "" << ""
+        << 0 << true;
+    QTest::newRow("turned 270") << "rot270" << "" << true << 1.95 << 2.1 << 1 << 0 << 0
+        << QSize(64, 96) << QSize(2, 3) << QSize(25, 1) << "h264" << "" << "" << "" << "" << ""
+        << 0 << true;
+    QTest::newRow("turned 180") << "rot180" << "" << true << 1.95 << 2.1 << 1 << 0 << 0
+        << QSize(96, 64) << QSize(3, 2) << QSize(25, 1) << "h264" << "" << "" << "" << "" << ""
+        << 0 << true;
+    // Key frames that a seek into the file does not find.
+    QTest::newRow("ts one key frame") << "onekey" << "" << true << 7.9 << 8.1 << 1 << 1 << 0
+        << QSize(64, 48) << QSize(4, 3) << QSize(25, 1) << "h264" << "1" << "aac" << "" << "257"
+        << "" << 0 << true;
+    QTest::newRow("ts 12 s GOP") << "gop12" << "" << true << 29.9 << 30.1 << 1 << 1 << 0
+        << QSize(64, 48) << QSize(4, 3) << QSize(25, 1) << "h264" << "1" << "aac" << "" << "257"
+        << "" << 0 << true;
+    QTest::newRow("live webm, no duration element") << "live" << "" << true << 2.9 << 3.1 << 1
+        << 1 << 0 << QSize(64, 48) << QSize(4, 3) << QSize(25, 1) << "vp8" << "1" << "opus" << ""
+        << "0" << "" << 0 << true;
+    QTest::newRow("aspect beyond two ints") << "absurd" << "" << true << 0.95 << 1.1 << 1 << 0
+        << 0 << QSize(16, 64) << QSize(0, 0) << QSize(25, 1) << "ffv1" << "" << "" << "" << ""
+        << "" << 0 << true;
+    QTest::newRow("picture named .mkv") << "picture" << "" << true << 0.0 << 0.1 << 1 << 0 << 0
+        << QSize(64, 48) << QSize(4, 3) << QSize(25, 1) << "png" << "" << "" << "" << "" << ""
+        << int(AVFileMedia_StillPicture) << false;
     // clang-format on
 }
 
@@ -274,8 +314,10 @@ void TstMediaEngine::probe()
     if (thumbnail) {
         QVERIFY(picture.width() <= 160 && picture.height() <= 120);
         QVERIFY(picture.width() == 160 || picture.height() == 120);
-        // The picture keeps the display aspect within a pixel of rounding.
-        const double want = double(aspect.width()) / aspect.height();
+        // The picture keeps the display aspect within a pixel of rounding (the
+        // picture's own for an unknown aspect).
+        const double want = aspect.isEmpty() ? double(size.width()) / size.height()
+                                             : double(aspect.width()) / aspect.height();
         QVERIFY2(qAbs(picture.width() - picture.height() * want) <= 1.0,
                  qPrintable(QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height())));
         QCOMPARE(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255);
@@ -320,6 +362,38 @@ void TstMediaEngine::framePackedSourceIsFlagged3D()
         QXQPreviewWrapper::GetFileInfoAndThumbnail(path, &info, QSize(160, 120), picture, made));
     QVERIFY(made);
     QCOMPARE(info.flags & AVFileMedia_3D, int(AVFileMedia_3D));
+}
+
+void TstMediaEngine::thumbnailIsTurnedForDisplay_data()
+{
+    // The fixture is red above blue; the display matrix turns it counter-clockwise.
+    QTest::addColumn<int>("degrees");
+    QTest::addColumn<QPointF>("red"); // where red is, as fractions of the picture
+    QTest::addColumn<QPointF>("blue");
+    QTest::newRow("90") << 90 << QPointF(0.2, 0.5) << QPointF(0.8, 0.5);
+    QTest::newRow("180") << 180 << QPointF(0.5, 0.8) << QPointF(0.5, 0.2);
+    QTest::newRow("270") << 270 << QPointF(0.8, 0.5) << QPointF(0.2, 0.5);
+}
+
+void TstMediaEngine::thumbnailIsTurnedForDisplay()
+{
+    QFETCH(int, degrees);
+    QFETCH(QPointF, red);
+    QFETCH(QPointF, blue);
+    const QString path = m_fixtures->rotatedMp4(degrees);
+    QVERIFY2(!path.isEmpty(), qPrintable(m_fixtures->lastError()));
+    AVFileMediaInfo info;
+    QImage picture;
+    bool made = false;
+    QVERIFY(
+        QXQPreviewWrapper::GetFileInfoAndThumbnail(path, &info, QSize(160, 120), picture, made));
+    QVERIFY(made);
+    auto at = [&picture](const QPointF &where) {
+        return QColor(picture.pixel(int(where.x() * (picture.width() - 1)),
+                                    int(where.y() * (picture.height() - 1))));
+    };
+    QVERIFY2(at(red).red() > 200 && at(red).blue() < 60, qPrintable(at(red).name()));
+    QVERIFY2(at(blue).blue() > 200 && at(blue).red() < 60, qPrintable(at(blue).name()));
 }
 
 void TstMediaEngine::namesThatAreNotProbedHere_data()

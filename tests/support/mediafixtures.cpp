@@ -268,3 +268,70 @@ QString MediaFixtures::truncatedMp4()
     }
     return target;
 }
+
+QString MediaFixtures::sparseKeyFrameTs(bool longGop)
+{
+    const int seconds = longGop ? 30 : 8;
+    QStringList a = lavfiVideo(QStringLiteral("64x48"), seconds) + lavfiSine(seconds, 48000);
+    a += x264();
+    if (longGop)
+        a << QStringLiteral("-g") << QStringLiteral("300");
+    a << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-f")
+      << QStringLiteral("mpegts");
+    return make(longGop ? QStringLiteral("gop12s.ts") : QStringLiteral("onekey.ts"), a);
+}
+
+QString MediaFixtures::rotatedMp4(int degrees)
+{
+    const QString target = path(QStringLiteral("rotated%1.mp4").arg(degrees));
+    if (QFileInfo::exists(target))
+        return target;
+    const QString plain = path(QStringLiteral("redoverblue.mp4"));
+    if (!QFileInfo::exists(plain)) {
+        QStringList a = {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                         QStringLiteral("color=c=red:s=96x32:d=2,format=yuv420p[a];"
+                                        "color=c=blue:s=96x32:d=2,format=yuv420p[b];"
+                                        "[a][b]vstack[out0]")};
+        a += x264();
+        if (!runFfmpeg(a, plain))
+            return QString();
+    }
+    // FFmpeg writes the display matrix only when it copies the stream.
+    const QStringList a = {QStringLiteral("-i"),
+                           plain,
+                           QStringLiteral("-c"),
+                           QStringLiteral("copy"),
+                           QStringLiteral("-metadata:s:v:0"),
+                           QStringLiteral("rotate=%1").arg(degrees)};
+    return runFfmpeg(a, target) ? target : QString();
+}
+
+QString MediaFixtures::liveWebm()
+{
+    QStringList a = lavfiVideo(QStringLiteral("64x48"), 3) + lavfiSine(3, 48000);
+    a << QStringLiteral("-c:v") << QStringLiteral("libvpx") << QStringLiteral("-deadline")
+      << QStringLiteral("realtime") << QStringLiteral("-cpu-used") << QStringLiteral("8")
+      << QStringLiteral("-c:a") << QStringLiteral("libopus") << QStringLiteral("-live")
+      << QStringLiteral("1") << QStringLiteral("-f") << QStringLiteral("webm");
+    return make(QStringLiteral("live.webm"), a);
+}
+
+QString MediaFixtures::absurdAspectNut()
+{
+    QStringList a = lavfiVideo(QStringLiteral("16x64"), 1);
+    a << QStringLiteral("-vf") << QStringLiteral("setsar=sar=1/2100000000:max=2147483647")
+      << QStringLiteral("-c:v") << QStringLiteral("ffv1") << QStringLiteral("-f")
+      << QStringLiteral("nut");
+    return make(QStringLiteral("absurdaspect.nut"), a);
+}
+
+QString MediaFixtures::pictureNamedMkv()
+{
+    const QStringList a = {QStringLiteral("-f"),        QStringLiteral("lavfi"),
+                           QStringLiteral("-i"),        QStringLiteral("color=c=green:s=64x48"),
+                           QStringLiteral("-frames:v"), QStringLiteral("1"),
+                           QStringLiteral("-c:v"),      QStringLiteral("png"),
+                           QStringLiteral("-f"),        QStringLiteral("image2"),
+                           QStringLiteral("-update"),   QStringLiteral("1")};
+    return make(QStringLiteral("picture.mkv"), a);
+}

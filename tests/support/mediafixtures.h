@@ -49,6 +49,20 @@ public:
     QString zeroByte();
     // The first 4 KiB of videoMp4() (its index lies at the end): a damaged file.
     QString truncatedMp4();
+    // H.264 and 48 kHz AAC in MPEG-TS whose key frames are far apart: 8 s with
+    // x264's default GOP (one key frame), or 30 s with a key frame every 12 s.
+    QString sparseKeyFrameTs(bool longGop);
+    // 96x64 H.264 in MP4, red above blue, with a display matrix that turns it by
+    // degrees counter-clockwise as FFmpeg's "rotate" tag writes it (90: red left).
+    QString rotatedMp4(int degrees);
+    // 3 s VP8 and Opus WebM written as a live recorder writes it: no duration
+    // element and no cues.
+    QString liveWebm();
+    // 16x64 FFV1 in NUT with the sample aspect 1:2100000000, whose display aspect
+    // (1:8400000000) does not fit two ints.
+    QString absurdAspectNut();
+    // A 64x48 PNG picture named picture.mkv.
+    QString pictureNamedMkv();
 
     // Runs ffmpeg with these arguments (after -y -hide_banner -loglevel error)
     // into target, written first under a temporary name; bounded wait.

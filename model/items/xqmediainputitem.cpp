@@ -64,6 +64,12 @@ QString XqMediaInputItem::inputNameForPath(const QString &path)
     return hasKeptScheme(path) ? path : QLatin1String(kUfile) + path;
 }
 
+bool XqMediaInputItem::fitsInputRecord(const QString &path)
+{
+    const QByteArray name = inputNameForPath(path).toUtf8();
+    return name.size() < int(sizeof(CIInputFile::path)) && !name.contains('\0');
+}
+
 QString XqMediaInputItem::nameForSourcePath(const QString &sourcePath, bool is3DSource)
 {
     const QString tail = sourcePath.mid(sourcePath.lastIndexOf(QLatin1Char('/')) + 1);
@@ -149,8 +155,10 @@ bool XqMediaInputItem::loadFile(const QString &path, QString &error, bool requir
 
     QImage picture;
     bool hasPicture = false;
+    // A picture under a media file's name is no media to convert.
     if (!QXQPreviewWrapper::GetFileInfoAndThumbnail(path, &file->mediaInfo, QSize(160, 120),
-                                                    picture, hasPicture))
+                                                    picture, hasPicture)
+        || (file->mediaInfo.flags & AVFileMedia_StillPicture))
         return fail(tr("Load file failed."));
     const AVFileMediaInfo &info = file->mediaInfo;
     if (info.duration < 1.0)

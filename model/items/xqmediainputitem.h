@@ -82,6 +82,9 @@ public:
     // The input name the engine is given for a path: disc, "apple:" and "ufile:" names
     // unchanged, any other path with "ufile:" in front.
     static QString inputNameForPath(const QString &path);
+    // Whether that input name fits the engine's input record; a path whose name does
+    // not fit is refused (a cut name would be another file).
+    static bool fitsInputRecord(const QString &path);
     // The derived display name of an input name (without a stored name).
     static QString nameForSourcePath(const QString &sourcePath, bool is3DSource);
     // "hh:mm:ss" of the whole seconds of a time in seconds.

@@ -2,6 +2,7 @@
 
 #include "xqcueitem.h"
 #include "xqcuemediaitem.h"
+#include "xqmediainputitem.h"
 #include "xqvideoitem.h"
 #include "xqvideomodel.h"
 
@@ -417,9 +418,17 @@ bool XqLoadFilesThread::checkFileInfo(const QString &path, QString &error, bool 
         error = tr("File doesn't exist.");
         return false;
     }
-    if (!QXQPreviewWrapper::GetFileInfoAndThumbnail(path, info, thumbnailSize, thumbnail,
-                                                    hasThumbnail)) {
+    // A name too long for the input record cannot be loaded: refused here, once for the
+    // file, before any of its rows is made.
+    if (!XqMediaInputItem::fitsInputRecord(path)
+        || !QXQPreviewWrapper::GetFileInfoAndThumbnail(path, info, thumbnailSize, thumbnail,
+                                                       hasThumbnail)) {
         error = tr("Failed to load file.");
+        return false;
+    }
+    // A picture under a media file's name is refused as the filter refuses pictures.
+    if (info->flags & AVFileMedia_StillPicture) {
+        error = tr("Unsupported file formats.");
         return false;
     }
     if (info->videoCount <= 0 && info->audioCount <= 0) {

@@ -140,6 +140,9 @@ private Q_SLOTS:
     void productSwitches();
     void drmProtected();
     void noPlayableStreams();
+    void pathTooLongForTheRecord_data();
+    void pathTooLongForTheRecord();
+    void pictureUnderAMediaName();
     void mxfCompanions_data();
     void mxfCompanions();
     void splitVariantsRestoreProfile();
@@ -796,6 +799,94 @@ void TstLoadFiles::noPlayableStreams()
     // An audio-only file passes when audio is required.
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(record.resultReasons, QStringList({"No video and audio found."}));
+}
+
+void TstLoadFiles::pathTooLongForTheRecord_data()
+{
+    QTest::addColumn<bool>("splitVariants");
+    QTest::addColumn<int>("profiles");
+    QTest::newRow("one plain row") << false << 1;
+    QTest::newRow("two plain rows") << false << 2;
+    QTest::newRow("codec-variant rows") << true << 1;
+}
+
+void TstLoadFiles::pathTooLongForTheRecord()
+{
+    // A 600-byte UTF-8 path: the file is there, but its input name cannot be stored.
+    QFETCH(bool, splitVariants);
+    QFETCH(int, profiles);
+    const QString folder = newFolder();
+    const QString part(100, QChar(0xE9)); // 200 bytes in UTF-8
+    const QString file = folder + "/" + part + "/" + part + "/" + part + "/clip.mp4";
+    QVERIFY(file.toUtf8().size() > 600);
+    QVERIFY(copyTo(m_video, file));
+
+    const QModelIndex index = profile(0);
+    XqProfileItem *shared = m_profiles->profileByModelIndex(index);
+    const XqProfileItem original = *shared;
+    shared->setVideoCodecVariants(QStringLiteral("libx264$x,mpeg4$y"));
+    shared->setAudioCodecVariants(QString());
+    QList<QModelIndex> indexes = {index};
+    if (profiles > 1)
+        indexes << profile(1);
+
+    XqVideoModel model;
+    wire(model);
+    QSignalSpy appended(&model, &XqVideoModel::filesAppended);
+    RunRecord record;
+    runAdd(
+        model,
+        [&] {
+            model.appendFilesWithProfiles({file, m_video}, false, indexes, false, splitVariants,
+                                          nullptr, false);
+        },
+        record);
+    *shared = original;
+    // Exactly one refusal for the file, in the result dialog; the short one loads.
+    QCOMPARE(record.tableTexts, QStringList({file + "|Failed to load file."}));
+    QCOMPARE(record.resultText, QStringLiteral("Failed: 1"));
+    QCOMPARE(model.rowCount(), profiles * (splitVariants ? 2 : 1));
+    for (int r = 0; r < model.rowCount(); ++r)
+        QCOMPARE(mainPath(row(model, r)), "ufile:" + m_video);
+    QCOMPARE(appended.count(), 1);
+
+    // The model's synchronous path refuses it with the input item's message.
+    SyncModel sync;
+    wire(sync);
+    QString error;
+    QVERIFY(!sync.loadSingleVideoFile(nullptr, file, error, false));
+    QCOMPARE(error, QStringLiteral("Load file failed."));
+    QCOMPARE(sync.rowCount(), 0);
+}
+
+void TstLoadFiles::pictureUnderAMediaName()
+{
+    // The filter refuses pictures by their extension; a picture named .mkv is
+    // refused in the same words once the probe sees what it is.
+    const QString picture = m_fixtures->pictureNamedMkv();
+    QVERIFY2(!picture.isEmpty(), qPrintable(m_fixtures->lastError()));
+    const QString folder = newFolder();
+    QVERIFY(copyTo(picture, folder + "/holiday.png"));
+    XqVideoModel model;
+    wire(model);
+    RunRecord record;
+    runAdd(
+        model,
+        [&] {
+            model.appendFiles({picture, folder + "/holiday.png", m_video}, false, profile(0),
+                              nullptr);
+        },
+        record);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(record.tableTexts,
+             QStringList({picture + "|Unsupported file formats.",
+                          folder + "/holiday.png|Unsupported file formats."}));
+
+    SyncModel sync;
+    wire(sync);
+    QString error;
+    QVERIFY(!sync.loadSingleVideoFile(nullptr, picture, error, false));
+    QCOMPARE(error, QStringLiteral("Load file failed."));
 }
 
 void TstLoadFiles::mxfCompanions_data()

@@ -1,11 +1,35 @@
 #include "xqconvertfileoverwritedlg.h"
 
 #include "ui_xqconvertfileoverwritedlg.h"
+#include "xqconversionprompts.h"
 
 #include <bqsettings.h>
 
 #include <QEvent>
 #include <QPushButton>
+
+namespace {
+static_assert(int(XqConvertFileOverwriteDlg::Yes) == XqConversionPrompts::Yes
+                  && int(XqConvertFileOverwriteDlg::YesToAll) == XqConversionPrompts::YesToAll
+                  && int(XqConvertFileOverwriteDlg::No) == XqConversionPrompts::No
+                  && int(XqConvertFileOverwriteDlg::NoToAll) == XqConversionPrompts::NoToAll
+                  && int(XqConvertFileOverwriteDlg::Cancel) == XqConversionPrompts::Cancel,
+              "the dialog answers the values of the overwrite question");
+
+int askWithDialog(QWidget *parent, const QString &message)
+{
+    XqConvertFileOverwriteDlg dialog(parent);
+    dialog.setMessage(message);
+    return dialog.exec();
+}
+
+// The output items ask their overwrite question through this dialog as soon as the library
+// is loaded.
+[[maybe_unused]] const bool g_registered = [] {
+    XqConversionPrompts::setOverwriteHook(&askWithDialog);
+    return true;
+}();
+} // namespace
 
 XqConvertFileOverwriteDlg::XqConvertFileOverwriteDlg(QWidget *parent)
     : BqDialogBase(parent)

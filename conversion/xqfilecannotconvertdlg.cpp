@@ -1,17 +1,36 @@
 #include "xqfilecannotconvertdlg.h"
 
 #include "ui_xqfilecannotconvertdlg.h"
+#include "xqconversionprompts.h"
 #include "xqtextexport.h"
 
 #include <bqresourcemgr.h>
 
 #include <QEvent>
-#include <QHeaderView>
 #include <QTableWidgetItem>
 
 namespace {
 XqFileCannotConvertDlg::SaveFileHook saveFileHook;
+
+void showWithDialog(QWidget *parent, const QString &title, const QString &text,
+                    const QStringList &items, const QStringList &reasons)
+{
+    XqFileCannotConvertDlg dialog(parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    if (!text.isEmpty())
+        dialog.setInfoText(text);
+    dialog.setFiles(items, reasons);
+    dialog.exec();
 }
+
+// The model shows its cannot-convert and profile-failure lists through this dialog as soon
+// as the library is loaded.
+[[maybe_unused]] const bool g_registered = [] {
+    XqConversionPrompts::setFailureListHook(&showWithDialog);
+    return true;
+}();
+} // namespace
 
 XqFileCannotConvertDlg::XqFileCannotConvertDlg(QWidget *parent)
     : BqDialogBase(parent)
@@ -45,49 +64,15 @@ void XqFileCannotConvertDlg::setFiles(const QStringList &items, const QStringLis
         headerWidth = 30;
     else if (rows >= 100 && rows <= 999)
         headerWidth = 45;
-    fillFailureTable(ui->tableErrorFiles, m_items, m_reasons, int(zoom * 200),
-                     int(zoom * headerWidth));
+    XqFailureList::fillTable(ui->tableErrorFiles, m_items, m_reasons, int(zoom * 200),
+                             int(zoom * headerWidth));
     applyHeaderLabels();
-}
-
-void XqFileCannotConvertDlg::fillFailureTable(QTableWidget *table, const QStringList &items,
-                                              const QStringList &reasons, int nameColumnWidth,
-                                              int rowHeaderMinWidth)
-{
-    const int rows = int(items.size());
-    table->clear();
-    table->setRowCount(rows);
-    table->setColumnCount(2);
-    table->setColumnWidth(0, nameColumnWidth);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->setMinimumWidth(rowHeaderMinWidth);
-
-    for (int row = 0; row < rows; ++row) {
-        // A caller that gives fewer reasons than items gets empty reasons
-        // rather than a read past the list.
-        const QString reason = row < reasons.size() ? reasons.at(row) : QString();
-        auto *itemCell = new QTableWidgetItem(items.at(row));
-        itemCell->setToolTip(items.at(row));
-        auto *reasonCell = new QTableWidgetItem(reason);
-        reasonCell->setToolTip(reason);
-        table->setItem(row, 0, itemCell);
-        table->setItem(row, 1, reasonCell);
-    }
 }
 
 void XqFileCannotConvertDlg::applyHeaderLabels()
 {
     if (ui->tableErrorFiles->columnCount() == 2)
         ui->tableErrorFiles->setHorizontalHeaderLabels({tr("File Name"), tr("Reason")});
-}
-
-bool XqFileCannotConvertDlg::writeFailureList(const QString &fileName, const QStringList &items,
-                                              const QStringList &reasons)
-{
-    QStringList lines;
-    for (int i = 0; i < items.size(); ++i)
-        lines << items.at(i) + QLatin1Char('\t') + (i < reasons.size() ? reasons.at(i) : QString());
-    return XqTextExport::writeLines(fileName, lines);
 }
 
 void XqFileCannotConvertDlg::setSaveFileHook(SaveFileHook hook)
@@ -113,7 +98,7 @@ void XqFileCannotConvertDlg::onExport()
         items.append(itemCell ? itemCell->text() : QString());
         reasons.append(reasonCell ? reasonCell->text() : QString());
     }
-    writeFailureList(fileName, items, reasons);
+    XqFailureList::write(fileName, items, reasons);
 }
 
 void XqFileCannotConvertDlg::changeEvent(QEvent *event)

@@ -1,8 +1,10 @@
 #include "specialskinwidget.h"
 
+#include "xqdefaultpictures.h"
+
 #include <bqresourcemgr.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMutexLocker>
 #include <QStringList>
 #include <QThread>
@@ -37,6 +39,22 @@ template<typename Apply> void parseFourNumbers(const QString &text, Apply apply)
     apply(numberPart(parts.at(3)), numberPart(parts.at(0)), numberPart(parts.at(1)),
           numberPart(parts.at(2)));
 }
+
+// The holder is a widget: only the GUI thread of a widget application can make it. Without
+// one the default pictures stay as they are.
+void fillDefaultPictures()
+{
+    if (SpecialSkinWidget::exists() || !qobject_cast<QApplication *>(QCoreApplication::instance())
+        || !onGuiThread())
+        return;
+    SpecialSkinWidget::instance();
+}
+
+// The model fills its default pictures through the holder as soon as the library is loaded.
+[[maybe_unused]] const bool g_registered = [] {
+    XqDefaultPictures::setFiller(&fillDefaultPictures);
+    return true;
+}();
 } // namespace
 
 SpecialSkinWidget *SpecialSkinWidget::instance()
@@ -52,7 +70,7 @@ SpecialSkinWidget *SpecialSkinWidget::instance()
     auto *holder = new SpecialSkinWidget;
     // Applies the application style sheet, which writes every property it sets.
     holder->ensurePolished();
-    holder->loadDefaultThumbnails();
+    holder->publishDefaultPictures();
     sharedHolder.store(holder, std::memory_order_release);
     return holder;
 }
@@ -142,9 +160,12 @@ void SpecialSkinWidget::writeImage(Image &target, const QString &text)
     QImage image;
     if (!text.isEmpty())
         image.load(text);
-    QMutexLocker locker(&m_imageLock);
-    target.text = text;
-    target.image = image;
+    {
+        QMutexLocker locker(&m_imageLock);
+        target.text = text;
+        target.image = image;
+    }
+    publishDefaultPictures();
 }
 
 QImage SpecialSkinWidget::readImage(const Image &source) const
@@ -162,26 +183,42 @@ QImage SpecialSkinWidget::readImage(Image &source, const char *defaultFile)
     return source.image;
 }
 
-void SpecialSkinWidget::loadDefaultThumbnails()
+void SpecialSkinWidget::publishDefaultPictures()
 {
-    thumbVideoImageData();
-    thumbAudioImageData();
-    thumbMergeImageData();
-    thumbTrimImageData();
-    thumbTrimMergeImageData();
-    thumbDVDImageData();
-    thumbBDImageData();
-    thumbBDPlaylistImageData();
-    thumbCueImageData();
-    thumbVideoImageSmallData();
-    thumbAudioImageSmallData();
-    thumbMergeImageSmallData();
-    thumbTrimImageSmallData();
-    thumbTrimMergeImageSmallData();
-    thumbDVDImageSmallData();
-    thumbBDImageSmallData();
-    thumbBDPlaylistImageSmallData();
-    thumbCueImageSmallData();
+    using Accessor = QImage (SpecialSkinWidget::*)();
+    static const struct
+    {
+        XqDefaultPictures::Kind kind;
+        Accessor accessor;
+    } table[] = {
+        {XqDefaultPictures::Video, &SpecialSkinWidget::thumbVideoImageData},
+        {XqDefaultPictures::Audio, &SpecialSkinWidget::thumbAudioImageData},
+        {XqDefaultPictures::Merge, &SpecialSkinWidget::thumbMergeImageData},
+        {XqDefaultPictures::Trim, &SpecialSkinWidget::thumbTrimImageData},
+        {XqDefaultPictures::TrimMerge, &SpecialSkinWidget::thumbTrimMergeImageData},
+        {XqDefaultPictures::DVD, &SpecialSkinWidget::thumbDVDImageData},
+        {XqDefaultPictures::BD, &SpecialSkinWidget::thumbBDImageData},
+        {XqDefaultPictures::BDPlaylist, &SpecialSkinWidget::thumbBDPlaylistImageData},
+        {XqDefaultPictures::Cue, &SpecialSkinWidget::thumbCueImageData},
+        {XqDefaultPictures::Chapter, &SpecialSkinWidget::thumbChapterImageData},
+        {XqDefaultPictures::VideoSmall, &SpecialSkinWidget::thumbVideoImageSmallData},
+        {XqDefaultPictures::AudioSmall, &SpecialSkinWidget::thumbAudioImageSmallData},
+        {XqDefaultPictures::MergeSmall, &SpecialSkinWidget::thumbMergeImageSmallData},
+        {XqDefaultPictures::TrimSmall, &SpecialSkinWidget::thumbTrimImageSmallData},
+        {XqDefaultPictures::TrimMergeSmall, &SpecialSkinWidget::thumbTrimMergeImageSmallData},
+        {XqDefaultPictures::DVDSmall, &SpecialSkinWidget::thumbDVDImageSmallData},
+        {XqDefaultPictures::BDSmall, &SpecialSkinWidget::thumbBDImageSmallData},
+        {XqDefaultPictures::BDPlaylistSmall, &SpecialSkinWidget::thumbBDPlaylistImageSmallData},
+        {XqDefaultPictures::CueSmall, &SpecialSkinWidget::thumbCueImageSmallData},
+        {XqDefaultPictures::ChapterSmall, &SpecialSkinWidget::thumbChapterImageSmallData},
+        {XqDefaultPictures::Input3DEdit, &SpecialSkinWidget::thumbInput3DEditImageData},
+    };
+    static_assert(sizeof(table) / sizeof(table[0]) == XqDefaultPictures::KindCount,
+                  "every default picture comes from the holder");
+    XqDefaultPictures pictures;
+    for (const auto &entry : table)
+        pictures.setPicture(entry.kind, (this->*entry.accessor)());
+    XqDefaultPictures::setCurrent(pictures);
 }
 
 QString SpecialSkinWidget::viewBgImage() const

@@ -1,13 +1,15 @@
 // The skin-property holder: one hidden widget whose Qt properties the host's
 // application style sheet sets (qproperty-<name> on the SpecialSkinWidget
 // selector). Each write keeps the text and loads what it names at once:
-// pictures, an icon, four numbers or an int. The list view, the row builder,
-// the row cells and the model's default-thumbnail getters read the loaded
-// results; nothing loads a picture at paint time.
+// pictures, an icon, four numbers or an int. The list view, the row builder
+// and the row cells read the loaded results; the item thumbnails go to the
+// model as a value (XqDefaultPictures) that the holder publishes whenever it
+// loads them. Nothing loads a picture at paint time.
 //
 // Ownership and threads: the single holder is made by the first call of
 // instance(), which has to come from the GUI thread before any loader starts
-// (the view's and the model's constructors make that call); it has no parent
+// (the view's constructor makes that call, and the model's through the
+// XqDefaultPictures filler this layer registers); it has no parent
 // and is never deleted.
 // Everything is GUI-thread only except the single-picture thumbnail
 // accessors (thumb...Data() without an index), which lock and hand out
@@ -432,9 +434,10 @@ private:
     void writeImage(Image &target, const QString &text);
     QImage readImage(const Image &source) const;
     QImage readImage(Image &source, const char *defaultFile);
-    // Loads every default thumbnail once, on the GUI thread, so that loader
-    // threads only ever copy.
-    void loadDefaultThumbnails();
+    // Loads every default thumbnail that is not loaded yet, on the GUI thread,
+    // and makes the item thumbnails the current XqDefaultPictures, which the
+    // model reads; after making the holder and after every picture write.
+    void publishDefaultPictures();
 
     // Guards the single QImages, the only state loader threads read.
     mutable QMutex m_imageLock;

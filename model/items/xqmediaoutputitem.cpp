@@ -1,6 +1,6 @@
 #include "xqmediaoutputitem.h"
 
-#include "xqconvertfileoverwritedlg.h"
+#include "xqconversionprompts.h"
 #include "xqitemannouncer.h"
 #include "xqvideomodel.h"
 #include "xqvideomodelitemcontainer.h"
@@ -361,21 +361,21 @@ bool XqMediaOutputItem::prepareConvert(const QString &outputFolder, QWidget *par
         } else if (owner && owner->useGlobalOutputConflictMethod(overwrite)) {
             rename = !overwrite;
         } else {
-            XqConvertFileOverwriteDlg dialog(parent);
-            dialog.setMessage(tr("File \"%1\" exists, Would you like to replace it?").arg(path));
-            switch (dialog.exec()) {
-            case XqConvertFileOverwriteDlg::Yes:
+            const QString question
+                = tr("File \"%1\" exists, Would you like to replace it?").arg(path);
+            switch (XqConversionPrompts::askOverwrite(parent, question)) {
+            case XqConversionPrompts::Yes:
                 rename = false;
                 break;
-            case XqConvertFileOverwriteDlg::YesToAll:
+            case XqConversionPrompts::YesToAll:
                 rename = false;
                 if (owner)
                     owner->setGlobalOutputConflictMethod(true, true);
                 break;
-            case XqConvertFileOverwriteDlg::No:
+            case XqConversionPrompts::No:
                 rename = true;
                 break;
-            case XqConvertFileOverwriteDlg::NoToAll:
+            case XqConversionPrompts::NoToAll:
                 rename = true;
                 renameForRun = true;
                 break;

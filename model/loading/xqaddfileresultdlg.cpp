@@ -1,7 +1,7 @@
 #include "xqaddfileresultdlg.h"
 
 #include "ui_xqaddfileresultdlg.h"
-#include "xqfilecannotconvertdlg.h"
+#include "xqfailurelist.h"
 #include "xqtextexport.h"
 
 #include <QEvent>
@@ -51,8 +51,8 @@ void XqAddFileResultDlg::setFailedFiles(const QStringList &paths, const QStringL
     failedPaths = paths;
     failedReasons = reasons;
 
-    XqFileCannotConvertDlg::fillFailureTable(ui->tblFailedFiles, paths, reasons, 200,
-                                             10 * decimalDigits(int(paths.size())) + 8);
+    XqFailureList::fillTable(ui->tblFailedFiles, paths, reasons, 200,
+                             10 * decimalDigits(int(paths.size())) + 8);
     applyHeaderLabels();
 }
 
@@ -68,7 +68,7 @@ void XqAddFileResultDlg::onExport()
     const QString fileName = XqTextExport::askSaveFileName(saveFileHook, this, caption, proposed);
     if (fileName.isEmpty())
         return;
-    XqFileCannotConvertDlg::writeFailureList(fileName, failedPaths, failedReasons);
+    XqFailureList::write(fileName, failedPaths, failedReasons);
 }
 
 void XqAddFileResultDlg::changeEvent(QEvent *event)

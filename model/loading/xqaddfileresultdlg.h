@@ -1,6 +1,6 @@
 // Lists the entries that an add run refused, with one reason each, and saves that list
-// as "loadError.txt" on request, in the failure-list format of XqFileCannotConvertDlg
-// (whose writer and table filler it uses).
+// as "loadError.txt" on request, through the failure-list writer and table filler
+// (XqFailureList) that the cannot-convert list uses too.
 //
 // XqVideoModel makes it on the stack of the end of a run when something was refused,
 // fills it, runs it modally and destroys it. The dialog keeps copies of both lists. The

@@ -1,8 +1,10 @@
-// The conversion prompts answered through the dialog seam, the failure-list
-// export and the conversion table view.
+// The conversion prompts answered through the dialog seam, the hooks through which the
+// model layer asks them, the failure-list export and the conversion table view.
+#include "xqconversionprompts.h"
 #include "xqconvertfileoverwritedlg.h"
 #include "xqconverttableview.h"
 #include "xqdvdonlytitleconvertdlg.h"
+#include "xqfailurelist.h"
 #include "xqfilecannotconvertdlg.h"
 
 #include <bqmessagebox.h>
@@ -71,15 +73,20 @@ private Q_SLOTS:
     void overwriteEnterAnswersYes();
     void overwriteClosedAnswersZero();
     void overwriteRetranslates();
+    void overwriteThroughHook();
 
     void titlesOrChapters_data();
     void titlesOrChapters();
     void titlesOrChaptersKeepsItsTexts();
+    void titlesOrChaptersThroughHook_data();
+    void titlesOrChaptersThroughHook();
 
     void cannotConvertTable();
     void cannotConvertRowHeader_data();
     void cannotConvertRowHeader();
     void cannotConvertButtonsAndTexts();
+    void failureListThroughHook_data();
+    void failureListThroughHook();
     void exportWritesTheRows();
     void exportEmptyTable();
     void exportCancelledOrUnwritable();
@@ -240,6 +247,34 @@ void TestPrompts::overwriteRetranslates()
     QCOMPARE(child<QLabel>(&dialog, "labelMessage")->text(), QStringLiteral("File \"a\" exists"));
 }
 
+void TestPrompts::overwriteThroughHook()
+{
+    // The output items ask through the hook; the conversion layer answers with its dialog.
+    DialogDriver driver;
+    QWidget *dialogParent = nullptr;
+    QString message;
+    driver.on(QStringLiteral("XqConvertFileOverwriteDlg"), [&](BqDialogBase *dialog) {
+        dialogParent = dialog->parentWidget();
+        message = child<QLabel>(dialog, "labelMessage")->text();
+        child<QCheckBox>(dialog, "chkApplyToFollowing")->click();
+        return pressBoxButton(dialog, QDialogButtonBox::No);
+    });
+    QWidget parent;
+    QCOMPARE(XqConversionPrompts::askOverwrite(&parent, QStringLiteral("File \"x\" exists")),
+             int(XqConversionPrompts::NoToAll));
+    QCOMPARE(driver.seen(), QStringList {QStringLiteral("XqConvertFileOverwriteDlg")});
+    QCOMPARE(dialogParent, &parent);
+    QCOMPARE(message, QStringLiteral("File \"x\" exists"));
+
+    // Without a registered hook nothing is shown and the answer is Cancel.
+    const XqConversionPrompts::OverwriteHook registered = XqConversionPrompts::overwriteHook();
+    XqConversionPrompts::setOverwriteHook(nullptr);
+    const int unanswered = XqConversionPrompts::askOverwrite(&parent, QStringLiteral("?"));
+    XqConversionPrompts::setOverwriteHook(registered);
+    QCOMPARE(unanswered, int(XqConversionPrompts::Cancel));
+    QCOMPARE(driver.seen().size(), 1);
+}
+
 void TestPrompts::titlesOrChapters_data()
 {
     QTest::addColumn<bool>("preset");
@@ -308,6 +343,45 @@ void TestPrompts::titlesOrChaptersKeepsItsTexts()
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&dialog, &change);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("changed"));
+}
+
+void TestPrompts::titlesOrChaptersThroughHook_data()
+{
+    titlesOrChapters_data();
+}
+
+void TestPrompts::titlesOrChaptersThroughHook()
+{
+    QFETCH(bool, preset);
+    QFETCH(bool, pickChapters);
+    QFETCH(bool, hide);
+    QFETCH(int, button);
+    QFETCH(int, result);
+    QFETCH(bool, onlyTitle);
+    QFETCH(bool, showAgain);
+
+    DialogDriver driver;
+    bool titleCheckedAtStart = !preset;
+    bool modal = false;
+    driver.on(QStringLiteral("XqDVDOnlyTitleConvertDlg"), [&](BqDialogBase *dialog) {
+        titleCheckedAtStart = child<QRadioButton>(dialog, "chkonlytitleout")->isChecked();
+        modal = dialog->isModal();
+        if (pickChapters)
+            child<QRadioButton>(dialog, "chknottitleout")->click();
+        if (hide)
+            child<QCheckBox>(dialog, "chkBoxHide")->click();
+        return pressBoxButton(dialog, QDialogButtonBox::StandardButton(button));
+    });
+    QWidget parent;
+    bool choice = preset;
+    // A value the hook must leave alone when the user cancels.
+    bool again = true;
+    QCOMPARE(XqConversionPrompts::askTitlesOrChapters(&parent, choice, again), result == 1);
+    QCOMPARE(driver.seen(), QStringList {QStringLiteral("XqDVDOnlyTitleConvertDlg")});
+    QCOMPARE(titleCheckedAtStart, preset);
+    QVERIFY(modal);
+    QCOMPARE(choice, result == 1 ? onlyTitle : preset);
+    QCOMPARE(again, result == 1 ? showAgain : true);
 }
 
 void TestPrompts::cannotConvertTable()
@@ -398,6 +472,57 @@ void TestPrompts::cannotConvertButtonsAndTexts()
     QCOMPARE(child<QTableWidget>(&dialog, "tableErrorFiles")->horizontalHeaderItem(1)->text(),
              QStringLiteral("Reason"));
     QCOMPARE(child<QTableWidget>(&dialog, "tableErrorFiles")->rowCount(), 1);
+}
+
+void TestPrompts::failureListThroughHook_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shownTitle");
+    QTest::addColumn<QString>("shownText");
+    const QString conversion = QStringLiteral("Conversion");
+    const QString cannot
+        = QStringLiteral("Could not perform conversion for the following file(s):");
+    QTest::newRow("the list's own texts") << QString() << QString() << conversion << cannot;
+    QTest::newRow("re-titled") << QStringLiteral("Profile")
+                               << QStringLiteral("Failed to set profile for the following file(s):")
+                               << QStringLiteral("Profile")
+                               << QStringLiteral(
+                                      "Failed to set profile for the following file(s):");
+}
+
+void TestPrompts::failureListThroughHook()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, shownTitle);
+    QFETCH(QString, shownText);
+    DialogDriver driver;
+    QWidget *dialogParent = nullptr;
+    QString seenTitle;
+    QString seenText;
+    QStringList seenRows;
+    driver.on(QStringLiteral("XqFileCannotConvertDlg"), [&](BqDialogBase *dialog) {
+        dialogParent = dialog->parentWidget();
+        seenTitle = dialog->windowTitle();
+        seenText = child<QLabel>(dialog, "label")->text();
+        const QTableWidget *table = child<QTableWidget>(dialog, "tableErrorFiles");
+        for (int row = 0; row < table->rowCount(); ++row)
+            seenRows << table->item(row, 0)->text() + QLatin1Char('|')
+                    + table->item(row, 1)->text();
+        return DialogDriver::clickButton(dialog, "btnOK");
+    });
+    QWidget parent;
+    XqConversionPrompts::showFailureList(&parent, title, text,
+                                         {QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.mkv")},
+                                         {QStringLiteral("No profile"), QStringLiteral("Gone")});
+    QCOMPARE(driver.seen(), QStringList {QStringLiteral("XqFileCannotConvertDlg")});
+    QCOMPARE(dialogParent, &parent);
+    QCOMPARE(seenTitle, shownTitle);
+    QCOMPARE(seenText, shownText);
+    QCOMPARE(
+        seenRows,
+        (QStringList {QStringLiteral("/m/a.mp4|No profile"), QStringLiteral("/m/b.mkv|Gone")}));
 }
 
 void TestPrompts::exportWritesTheRows()
@@ -494,8 +619,7 @@ void TestPrompts::exportCancelledOrUnwritable()
     QVERIFY(QMetaObject::invokeMethod(&dialog, "onExport"));
     QCOMPARE(asked, 2);
     QVERIFY(!QFile::exists(answer));
-    QVERIFY(!XqFileCannotConvertDlg::writeFailureList(answer, {QStringLiteral("a")},
-                                                      {QStringLiteral("b")}));
+    QVERIFY(!XqFailureList::write(answer, {QStringLiteral("a")}, {QStringLiteral("b")}));
     QVERIFY(BqMessageBox::records().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // row shape and its announcements, profile choice, column answers and edits, unique
 // output names, estimates, convertibility, preparation for conversion with every
 // overwrite answer, and the GPU encoder flags.
+#include "xqconversionprompts.h"
 #include "xqconvertfileoverwritedlg.h"
 #include "xqmediainputitem.h"
 #include "xqmediaitem.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -112,6 +114,7 @@ private slots:
     void prepareWithoutConflict();
     void prepareAnswers_data();
     void prepareAnswers();
+    void prepareAsksThroughThePromptHook();
     void prepareRenamesAgain();
     void prepareToAllAnswers();
     void prepareNeverOverwritesListedInput_data();
@@ -783,6 +786,45 @@ void TstMediaRows::prepareAnswers()
         QCOMPARE(rec->file[0], '\0');
         QCOMPARE(rowSpy.size(), 0);
     }
+}
+
+void TstMediaRows::prepareAsksThroughThePromptHook()
+{
+    const QString folder = outputFolder();
+    touch(folder + QStringLiteral("/Movie.mp4"));
+    XqVideoItem *row = addRow(QStringLiteral("/m/Movie.mkv"), m_mp4);
+    const XqConversionPrompts::OverwriteHook registered = XqConversionPrompts::overwriteHook();
+    const auto restore
+        = qScopeGuard([registered] { XqConversionPrompts::setOverwriteHook(registered); });
+    static int asked;
+    static QWidget *askedParent;
+    static QString askedMessage;
+    asked = 0;
+    XqConversionPrompts::setOverwriteHook([](QWidget *parent, const QString &message) {
+        ++asked;
+        askedParent = parent;
+        askedMessage = message;
+        return int(XqConversionPrompts::No);
+    });
+    DialogDriver driver;
+    QWidget parent;
+    QVERIFY(row->prepareConvert(folder, &parent));
+    QCOMPARE(asked, 1);
+    QCOMPARE(askedParent, &parent);
+    QCOMPARE(
+        askedMessage,
+        QStringLiteral("File \"%1/Movie.mp4\" exists, Would you like to replace it?").arg(folder));
+    QVERIFY(driver.seen().isEmpty());
+    QCOMPARE(row->firstOutputItem()->baseName(), QStringLiteral("Movie(1)"));
+
+    // With nobody to ask, the question counts as cancelled: no rename, no overwrite.
+    XqConversionPrompts::setOverwriteHook(nullptr);
+    touch(folder + QStringLiteral("/Movie(1).mp4"));
+    QVERIFY(!row->prepareConvert(folder, &parent));
+    QCOMPARE(row->firstOutputItem()->baseName(), QStringLiteral("Movie(1)"));
+    bool overwrite = true;
+    QVERIFY(!m_model->useGlobalOutputConflictMethod(overwrite));
+    QVERIFY(driver.seen().isEmpty());
 }
 
 void TstMediaRows::prepareRenamesAgain()

@@ -4,6 +4,7 @@
 #include "testitems.h"
 
 #include "specialskinwidget.h"
+#include "xqdefaultpictures.h"
 #include "xqmergeditem.h"
 #include "xqtrimitem.h"
 #include "xqtrimmediaitem.h"
@@ -122,6 +123,7 @@ private slots:
     void noAnnouncementFromAnotherThread();
     void destructorReleasesBlockedLoader();
     void defaultPicturesComeFromTheSkin();
+    void defaultPicturesAreTheCurrentSet();
 };
 
 void TestVideoModel::testerOverTreeChanges()
@@ -1072,6 +1074,64 @@ void TestVideoModel::defaultPicturesComeFromTheSkin()
     std::thread loader([&] { fromLoader = model.imgThumbVideoImage(); });
     loader.join();
     QCOMPARE(fromLoader.size(), QSize(21, 13));
+}
+
+void TestVideoModel::defaultPicturesAreTheCurrentSet()
+{
+    using Getter = QImage (XqVideoModel::*)() const;
+    const struct
+    {
+        XqDefaultPictures::Kind kind;
+        Getter getter;
+    } getters[] = {
+        {XqDefaultPictures::Video, &XqVideoModel::imgThumbVideoImage},
+        {XqDefaultPictures::Audio, &XqVideoModel::imgThumbAudioImage},
+        {XqDefaultPictures::Merge, &XqVideoModel::imgThumbMergeImage},
+        {XqDefaultPictures::Trim, &XqVideoModel::imgThumbTrimImage},
+        {XqDefaultPictures::TrimMerge, &XqVideoModel::imgThumbTrimMergeImage},
+        {XqDefaultPictures::DVD, &XqVideoModel::imgThumbDVDImage},
+        {XqDefaultPictures::BD, &XqVideoModel::imgThumbBDImage},
+        {XqDefaultPictures::BDPlaylist, &XqVideoModel::imgThumbBDPlaylistImage},
+        {XqDefaultPictures::Cue, &XqVideoModel::imgThumbCueImage},
+        {XqDefaultPictures::Chapter, &XqVideoModel::imgThumbChapterImage},
+        {XqDefaultPictures::VideoSmall, &XqVideoModel::imgThumbVideoImageSmall},
+        {XqDefaultPictures::AudioSmall, &XqVideoModel::imgThumbAudioImageSmall},
+        {XqDefaultPictures::MergeSmall, &XqVideoModel::imgThumbMergeImageSmall},
+        {XqDefaultPictures::TrimSmall, &XqVideoModel::imgThumbTrimImageSmall},
+        {XqDefaultPictures::TrimMergeSmall, &XqVideoModel::imgThumbTrimMergeImageSmall},
+        {XqDefaultPictures::DVDSmall, &XqVideoModel::imgThumbDVDImageSmall},
+        {XqDefaultPictures::BDSmall, &XqVideoModel::imgThumbBDImageSmall},
+        {XqDefaultPictures::BDPlaylistSmall, &XqVideoModel::imgThumbBDPlaylistImageSmall},
+        {XqDefaultPictures::CueSmall, &XqVideoModel::imgThumbCueImageSmall},
+        {XqDefaultPictures::ChapterSmall, &XqVideoModel::imgThumbChapterImageSmall},
+        {XqDefaultPictures::Input3DEdit, &XqVideoModel::imgThumbInput3DEditImage},
+    };
+    QCOMPARE(int(std::size(getters)), int(XqDefaultPictures::KindCount));
+
+    XqVideoModel model;
+    const XqDefaultPictures previous = XqDefaultPictures::current();
+    // A picture of its own width per kind shows which kind each getter reads.
+    XqDefaultPictures published;
+    for (int kind = 0; kind < XqDefaultPictures::KindCount; ++kind) {
+        QImage picture(kind + 1, 2, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        published.setPicture(XqDefaultPictures::Kind(kind), picture);
+    }
+    XqDefaultPictures::setCurrent(published);
+    QList<int> widths;
+    QList<int> loaderWidths;
+    std::thread loader([&] {
+        for (const auto &entry : getters)
+            loaderWidths << (model.*entry.getter)().width();
+    });
+    loader.join();
+    for (const auto &entry : getters)
+        widths << (model.*entry.getter)().width();
+    XqDefaultPictures::setCurrent(previous);
+    for (int i = 0; i < int(std::size(getters)); ++i) {
+        QCOMPARE(widths.at(i), getters[i].kind + 1);
+        QCOMPARE(loaderWidths.at(i), getters[i].kind + 1);
+    }
 }
 
 QTEST_MAIN(TestVideoModel)

@@ -1,6 +1,7 @@
 // The skin-property holder: style-sheet writes, the value formats and their
 // count rules, margins, default thumbnails and the shipped default skin.
 #include "specialskinwidget.h"
+#include "xqdefaultpictures.h"
 
 #include <bqresourcemgr.h>
 
@@ -343,37 +344,58 @@ void TestSkinWidget::defaultThumbnails_data()
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<ThumbAccessor>("accessor");
     QTest::addColumn<QString>("defaultFile");
+    QTest::addColumn<int>("kind");
     const struct
     {
         const char *property;
         ThumbAccessor accessor;
         const char *file;
+        XqDefaultPictures::Kind kind;
     } rows[] = {
-        {"thumbVideoImage", &SpecialSkinWidget::thumbVideoImageData, "video.png"},
-        {"thumbAudioImage", &SpecialSkinWidget::thumbAudioImageData, "audio.png"},
-        {"thumbMergeImage", &SpecialSkinWidget::thumbMergeImageData, "merge.png"},
-        {"thumbTrimImage", &SpecialSkinWidget::thumbTrimImageData, "trim.png"},
-        {"thumbTrimMergeImage", &SpecialSkinWidget::thumbTrimMergeImageData, "merge.png"},
-        {"thumbDVDImage", &SpecialSkinWidget::thumbDVDImageData, "DVD.png"},
-        {"thumbBDImage", &SpecialSkinWidget::thumbBDImageData, "BD.png"},
-        {"thumbBDPlaylistImage", &SpecialSkinWidget::thumbBDPlaylistImageData, "BD.png"},
-        {"thumbCueImage", &SpecialSkinWidget::thumbCueImageData, "cue.png"},
-        {"thumbChapterImage", &SpecialSkinWidget::thumbChapterImageData, nullptr},
-        {"thumbVideoImageSmall", &SpecialSkinWidget::thumbVideoImageSmallData, "video.png"},
-        {"thumbAudioImageSmall", &SpecialSkinWidget::thumbAudioImageSmallData, "audio.png"},
-        {"thumbMergeImageSmall", &SpecialSkinWidget::thumbMergeImageSmallData, "merge.png"},
-        {"thumbTrimImageSmall", &SpecialSkinWidget::thumbTrimImageSmallData, "trim.png"},
-        {"thumbTrimMergeImageSmall", &SpecialSkinWidget::thumbTrimMergeImageSmallData, "merge.png"},
-        {"thumbDVDImageSmall", &SpecialSkinWidget::thumbDVDImageSmallData, "DVD.png"},
-        {"thumbBDImageSmall", &SpecialSkinWidget::thumbBDImageSmallData, "BD.png"},
-        {"thumbBDPlaylistImageSmall", &SpecialSkinWidget::thumbBDPlaylistImageSmallData, "BD.png"},
-        {"thumbCueImageSmall", &SpecialSkinWidget::thumbCueImageSmallData, "cue.png"},
-        {"thumbChapterImageSmall", &SpecialSkinWidget::thumbChapterImageSmallData, nullptr},
-        {"thumbInput3DEditImage", &SpecialSkinWidget::thumbInput3DEditImageData, nullptr},
+        {"thumbVideoImage", &SpecialSkinWidget::thumbVideoImageData, "video.png",
+         XqDefaultPictures::Video},
+        {"thumbAudioImage", &SpecialSkinWidget::thumbAudioImageData, "audio.png",
+         XqDefaultPictures::Audio},
+        {"thumbMergeImage", &SpecialSkinWidget::thumbMergeImageData, "merge.png",
+         XqDefaultPictures::Merge},
+        {"thumbTrimImage", &SpecialSkinWidget::thumbTrimImageData, "trim.png",
+         XqDefaultPictures::Trim},
+        {"thumbTrimMergeImage", &SpecialSkinWidget::thumbTrimMergeImageData, "merge.png",
+         XqDefaultPictures::TrimMerge},
+        {"thumbDVDImage", &SpecialSkinWidget::thumbDVDImageData, "DVD.png", XqDefaultPictures::DVD},
+        {"thumbBDImage", &SpecialSkinWidget::thumbBDImageData, "BD.png", XqDefaultPictures::BD},
+        {"thumbBDPlaylistImage", &SpecialSkinWidget::thumbBDPlaylistImageData, "BD.png",
+         XqDefaultPictures::BDPlaylist},
+        {"thumbCueImage", &SpecialSkinWidget::thumbCueImageData, "cue.png", XqDefaultPictures::Cue},
+        {"thumbChapterImage", &SpecialSkinWidget::thumbChapterImageData, nullptr,
+         XqDefaultPictures::Chapter},
+        {"thumbVideoImageSmall", &SpecialSkinWidget::thumbVideoImageSmallData, "video.png",
+         XqDefaultPictures::VideoSmall},
+        {"thumbAudioImageSmall", &SpecialSkinWidget::thumbAudioImageSmallData, "audio.png",
+         XqDefaultPictures::AudioSmall},
+        {"thumbMergeImageSmall", &SpecialSkinWidget::thumbMergeImageSmallData, "merge.png",
+         XqDefaultPictures::MergeSmall},
+        {"thumbTrimImageSmall", &SpecialSkinWidget::thumbTrimImageSmallData, "trim.png",
+         XqDefaultPictures::TrimSmall},
+        {"thumbTrimMergeImageSmall", &SpecialSkinWidget::thumbTrimMergeImageSmallData, "merge.png",
+         XqDefaultPictures::TrimMergeSmall},
+        {"thumbDVDImageSmall", &SpecialSkinWidget::thumbDVDImageSmallData, "DVD.png",
+         XqDefaultPictures::DVDSmall},
+        {"thumbBDImageSmall", &SpecialSkinWidget::thumbBDImageSmallData, "BD.png",
+         XqDefaultPictures::BDSmall},
+        {"thumbBDPlaylistImageSmall", &SpecialSkinWidget::thumbBDPlaylistImageSmallData, "BD.png",
+         XqDefaultPictures::BDPlaylistSmall},
+        {"thumbCueImageSmall", &SpecialSkinWidget::thumbCueImageSmallData, "cue.png",
+         XqDefaultPictures::CueSmall},
+        {"thumbChapterImageSmall", &SpecialSkinWidget::thumbChapterImageSmallData, nullptr,
+         XqDefaultPictures::ChapterSmall},
+        {"thumbInput3DEditImage", &SpecialSkinWidget::thumbInput3DEditImageData, nullptr,
+         XqDefaultPictures::Input3DEdit},
     };
     for (const auto &row : rows)
-        QTest::newRow(row.property) << QByteArray(row.property) << row.accessor
-                                    << (row.file ? QString::fromLatin1(row.file) : QString());
+        QTest::newRow(row.property)
+            << QByteArray(row.property) << row.accessor
+            << (row.file ? QString::fromLatin1(row.file) : QString()) << int(row.kind);
 }
 
 void TestSkinWidget::defaultThumbnails()
@@ -381,6 +403,7 @@ void TestSkinWidget::defaultThumbnails()
     QFETCH(QByteArray, property);
     QFETCH(ThumbAccessor, accessor);
     QFETCH(QString, defaultFile);
+    QFETCH(int, kind);
     SpecialSkinWidget *s = skin();
 
     // A path that does not load empties the picture; the next read falls back.
@@ -393,9 +416,13 @@ void TestSkinWidget::defaultThumbnails()
         QVERIFY(!expected.isNull());
         QCOMPARE(image, expected);
     }
-    // A value written later replaces the default.
+    // The model reads what the holder loaded, default included.
+    const auto kindOf = XqDefaultPictures::Kind(kind);
+    QCOMPARE(XqDefaultPictures::currentPicture(kindOf), image);
+    // A value written later replaces the default, for the model too.
     s->setProperty(property, kBadge);
     QCOMPARE((s->*accessor)().size(), kBadgeSize);
+    QCOMPARE(XqDefaultPictures::currentPicture(kindOf).size(), kBadgeSize);
 }
 
 void TestSkinWidget::defaultComesFromResourceRoot()

@@ -3,10 +3,12 @@
 // and its model; the view keeps no state of its own.
 #pragma once
 
+#include "xqvideoeditor_export.h"
+
 #include <QModelIndexList>
 #include <QTableView>
 
-class XqConvertTableView : public QTableView
+class XQVIDEOEDITOR_EXPORT XqConvertTableView : public QTableView
 {
     Q_OBJECT
 public:

@@ -12,6 +12,8 @@
 // loading add their members in files of their own.
 #pragma once
 
+#include "xqvideoeditor_export.h"
+
 #include <QAbstractItemModel>
 #include <QByteArray>
 #include <QHash>
@@ -40,7 +42,7 @@ class XqCUEMediaItem;
 class XqLoadFilesThread;
 class XqVideoItem;
 
-class XqVideoModel : public QAbstractItemModel
+class XQVIDEOEDITOR_EXPORT XqVideoModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
@@ -141,7 +143,8 @@ public:
     bool haveDVDItemtoConvert() const;
     bool haveBDItemtoConvert() const;
 
-    // Default pictures of items without a picture of their own (from the skin holder).
+    // Default pictures of items without a picture of their own (XqDefaultPictures, which
+    // the skin holder fills). Any thread.
     QImage imgThumbVideoImage() const;
     QImage imgThumbAudioImage() const;
     QImage imgThumbMergeImage() const;
@@ -233,7 +236,7 @@ private:
     bool isDVDRow(XqVideoModelItem *row) const;
     bool isBDRow(XqVideoModelItem *row) const;
     void stopLoaderThreads();
-    // Makes the skin holder on the GUI thread, before any loader can ask for a picture.
+    // Has the default pictures filled on the GUI thread, before any loader can ask for one.
     void initDefaultPictures();
 
     XqVideoModelItemContainer *m_rootItem = nullptr;

@@ -13,6 +13,8 @@
 // Whoever announces a change therefore passes the static itself.
 #pragma once
 
+#include "xqvideoeditor_export.h"
+
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -32,7 +34,7 @@ struct COOutput;
 struct CI_AudioInfo;
 struct CI_Subtitle;
 
-class XqVideoModelItem : public QObject
+class XQVIDEOEDITOR_EXPORT XqVideoModelItem : public QObject
 {
     Q_OBJECT
 public:

@@ -12,6 +12,8 @@
 // row, ask for the context menu and pass the wheel on register with registerRowControl().
 #pragma once
 
+#include "xqvideoeditor_export.h"
+
 #include <QModelIndex>
 #include <QModelIndexList>
 #include <QPixmap>
@@ -25,7 +27,7 @@ class CustomItemDelegate;
 class XqVideoModel;
 class XqVideoModelItem;
 
-class XqVideoView : public QTreeView
+class XQVIDEOEDITOR_EXPORT XqVideoView : public QTreeView
 {
     Q_OBJECT
 public:

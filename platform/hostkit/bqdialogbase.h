@@ -11,10 +11,12 @@
 // dialog that closes itself) can run its own bounded event loop.
 #pragma once
 
+#include "hostkit_export.h"
+
 #include <QDialog>
 #include <functional>
 
-class BqDialogBase : public QDialog
+class HOSTKIT_EXPORT BqDialogBase : public QDialog
 {
     Q_OBJECT
 public:

@@ -6,9 +6,11 @@
 // path below its root before the mount table is read.
 #pragma once
 
+#include "hostkit_export.h"
+
 #include <QString>
 
-class BqFileUtils
+class HOSTKIT_EXPORT BqFileUtils
 {
 public:
     struct DriveInfo

@@ -6,6 +6,8 @@
 // every box is recorded.
 #pragma once
 
+#include "hostkit_export.h"
+
 #include <QList>
 #include <QMessageBox>
 #include <QString>
@@ -23,7 +25,7 @@ struct BqMessageBoxRecord
     bool hasParent = false;
 };
 
-class BqMessageBox
+class HOSTKIT_EXPORT BqMessageBox
 {
 public:
     using StandardButton = QMessageBox::StandardButton;

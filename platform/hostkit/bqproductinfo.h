@@ -5,12 +5,14 @@
 // values in memory with setExtendParam, which take precedence over the file.
 #pragma once
 
+#include "hostkit_export.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 
-class BqProductInfo : public QObject
+class HOSTKIT_EXPORT BqProductInfo : public QObject
 {
     Q_OBJECT
 public:

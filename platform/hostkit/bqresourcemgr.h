@@ -7,10 +7,12 @@
 // "Debug/TestOutputDir" names one; it is empty otherwise, and logs are then not written.
 #pragma once
 
+#include "hostkit_export.h"
+
 #include <QObject>
 #include <QString>
 
-class BqResourceMgr : public QObject
+class HOSTKIT_EXPORT BqResourceMgr : public QObject
 {
     Q_OBJECT
 public:

@@ -6,6 +6,8 @@
 // goes through one lock, so loader threads may read while the GUI thread writes.
 #pragma once
 
+#include "hostkit_export.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QSettings>
@@ -13,7 +15,7 @@
 #include <QVariant>
 #include <memory>
 
-class BqSettings : public QObject
+class HOSTKIT_EXPORT BqSettings : public QObject
 {
     Q_OBJECT
 public:

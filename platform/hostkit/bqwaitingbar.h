@@ -2,10 +2,12 @@
 // shown. It animates only while visible, so hidden bars cost nothing.
 #pragma once
 
+#include "hostkit_export.h"
+
 #include <QBasicTimer>
 #include <QWidget>
 
-class BqWaitingBar : public QWidget
+class HOSTKIT_EXPORT BqWaitingBar : public QWidget
 {
     Q_OBJECT
 public:

@@ -8,6 +8,8 @@
 // operations.
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include <QVector>
 #include <vector>
 
@@ -60,7 +62,7 @@ enum AVFileMediaFlag {
     AVFileMedia_StillPicture = 0x04,
 };
 
-class AVFileMediaInfo
+class MEDIAENGINE_EXPORT AVFileMediaInfo
 {
 public:
     AVFileMediaInfo();

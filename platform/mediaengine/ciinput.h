@@ -12,6 +12,8 @@
 // video and first audio stream and no subtitle.
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include "avfilemediainfo.h"
 #include "cieditblocks.h"
 #include "ciinputfile.h"
@@ -35,7 +37,7 @@ struct CISubtitleStream
     int enabled = 0;
 };
 
-class CIInput
+class MEDIAENGINE_EXPORT CIInput
 {
 public:
     CIInput();

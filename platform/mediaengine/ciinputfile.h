@@ -8,6 +8,8 @@
 // source) is freed when the last of them lets it go, never twice.
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include "avfilemediainfo.h"
 #include "xqfixedfield.h"
 
@@ -19,7 +21,7 @@ enum CIFileType {
     CIFileType_Companion = 1, // a file added beside it (separate audio files of a video)
 };
 
-class CIInputFile
+class MEDIAENGINE_EXPORT CIInputFile
 {
 public:
     int fileType = CIFileType_Main;
@@ -50,7 +52,7 @@ private:
 };
 
 // A new record of that type with an empty path and empty media information.
-CIInputFile *createInputFile(CIFileType type);
+MEDIAENGINE_EXPORT CIInputFile *createInputFile(CIFileType type);
 // Frees a record that no input holds and sets *file to null. A record that an
 // input holds is left to that input (only the pointer is cleared).
-void destroyInputFile(CIInputFile **file);
+MEDIAENGINE_EXPORT void destroyInputFile(CIInputFile **file);

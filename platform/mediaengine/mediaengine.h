@@ -4,10 +4,12 @@
 // Answers are found once per process (thread-safe) and may be forced by tests.
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include <QString>
 #include <optional>
 
-class MediaEngine
+class MEDIAENGINE_EXPORT MediaEngine
 {
 public:
     // True only when an NVIDIA hardware encoder opens on a CUDA device.

@@ -8,11 +8,13 @@
 // sourceId of the same streams.
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class QXQBDInfoWrapper : public QObject
+class MEDIAENGINE_EXPORT QXQBDInfoWrapper : public QObject
 {
     Q_OBJECT
 public:

@@ -8,6 +8,8 @@
 // Destruction stops the job and reports nothing.
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -18,7 +20,7 @@ class CIInput;
 struct COOutput;
 class XqConverterBackend;
 
-class QXQConverterWrapper : public QObject
+class MEDIAENGINE_EXPORT QXQConverterWrapper : public QObject
 {
     Q_OBJECT
 public:

@@ -13,11 +13,13 @@
 // The reader owns nothing but its parsed copy; one reader serves one loader thread.
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include <QObject>
 #include <QString>
 #include <QVector>
 
-class QXQCUEInfoWrapper : public QObject
+class MEDIAENGINE_EXPORT QXQCUEInfoWrapper : public QObject
 {
     Q_OBJECT
 public:

@@ -9,6 +9,8 @@
 // probe's sourceId of the same streams.
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -40,7 +42,7 @@ struct dvd_subtitle_info_s
     char language[64] = {};
 };
 
-class QXQDVDInfoWrapper : public QObject
+class MEDIAENGINE_EXPORT QXQDVDInfoWrapper : public QObject
 {
     Q_OBJECT
 public:

@@ -12,6 +12,8 @@
 // idle preview reports nothing. Destruction stops the work and emits nothing.
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include "avfilemediainfo.h"
 #include "cieditblocks.h"
 
@@ -25,7 +27,7 @@
 class CIInput;
 class XqPreviewBackend;
 
-class QXQPreviewWrapper : public QObject
+class MEDIAENGINE_EXPORT QXQPreviewWrapper : public QObject
 {
     Q_OBJECT
 public:

@@ -8,6 +8,8 @@
 // with FFmpeg. The wrapper owns its backend (a Qt child).
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include "ciinput.h"
 #include "cooutput.h"
 
@@ -34,7 +36,7 @@ struct XqConvertTask
     bool merge = false;
 };
 
-class XqConverterBackend : public QObject
+class MEDIAENGINE_EXPORT XqConverterBackend : public QObject
 {
     Q_OBJECT
 public:

@@ -4,13 +4,15 @@
 // no shared state, so any number of threads may probe at once.
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include "avfilemediainfo.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 
-class XqMediaProbe
+class MEDIAENGINE_EXPORT XqMediaProbe
 {
 public:
     // The local file an input name stands for and whether the name asks for

@@ -8,6 +8,8 @@
 // (a Qt child, so it follows the wrapper across threads).
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include "cieditblocks.h"
 
 #include <QImage>
@@ -27,7 +29,7 @@ struct XqPreviewInitParams
     WId window = 0; // native window handle; frames come back as pictures only
 };
 
-class XqPreviewBackend : public QObject
+class MEDIAENGINE_EXPORT XqPreviewBackend : public QObject
 {
     Q_OBJECT
 public:

@@ -9,11 +9,13 @@
 // filter may be shared by the GUI thread and the loader threads.
 #pragma once
 
+#include "xqprofile_export.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-class XqFileInputFilter
+class XQPROFILE_EXPORT XqFileInputFilter
 {
 public:
     XqFileInputFilter();

@@ -9,13 +9,15 @@
 // flat list of "category - name" entries; 2 is a flat list of the profile names.
 #pragma once
 
+#include "xqprofile_export.h"
+
 #include <QComboBox>
 #include <QModelIndex>
 #include <QPointer>
 
 class XqProfileModel;
 
-class XqProfileBox : public QComboBox
+class XQPROFILE_EXPORT XqProfileBox : public QComboBox
 {
     Q_OBJECT
 public:

@@ -15,13 +15,15 @@
 //   channels = audioChannels() (0 keeps the source's layout).
 #pragma once
 
+#include "xqprofile_export.h"
+
 #include <QString>
 #include <QStringList>
 
 class CIInput;
 struct COOutput;
 
-class XqProfileItem
+class XQPROFILE_EXPORT XqProfileItem
 {
 public:
     XqProfileItem() = default;

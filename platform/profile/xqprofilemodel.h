@@ -17,6 +17,8 @@
 // alone; adding and deleting profiles happens on the model's own thread.
 #pragma once
 
+#include "xqprofile_export.h"
+
 #include "xqprofileitem.h"
 #include "xqprofilemodelitem.h"
 
@@ -24,7 +26,7 @@
 #include <QHash>
 #include <QIcon>
 
-class XqProfileModel : public QAbstractItemModel
+class XQPROFILE_EXPORT XqProfileModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:

@@ -7,12 +7,14 @@
 // same across a reload of the same files.
 #pragma once
 
+#include "xqprofile_export.h"
+
 #include "xqprofileitem.h"
 
 #include <QString>
 #include <QVector>
 
-class XqProfileModelItem
+class XQPROFILE_EXPORT XqProfileModelItem
 {
 public:
     enum Kind {

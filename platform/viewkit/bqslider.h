@@ -18,7 +18,7 @@
 // qproperty-handleBorderColor, qproperty-tickColor.
 #pragma once
 
-#include "viewkitexport.h"
+#include "viewkit_export.h"
 
 #include <QColor>
 #include <QSlider>

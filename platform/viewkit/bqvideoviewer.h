@@ -19,7 +19,7 @@
 // Skin: qproperty-backgroundColor (default black).
 #pragma once
 
-#include "viewkitexport.h"
+#include "viewkit_export.h"
 
 #include <QColor>
 #include <QImage>

@@ -15,6 +15,8 @@
 // One object per use and thread; nothing is shared between objects.
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,7 +24,7 @@ struct AVDictionary;
 struct AVFormatContext;
 struct AVIOContext;
 
-class XqLocalFile
+class MEDIAENGINE_EXPORT XqLocalFile
 {
 public:
     XqLocalFile() = default;
@@ -47,7 +49,7 @@ private:
     int m_fd = -1;
 };
 
-class XqLocalInput
+class MEDIAENGINE_EXPORT XqLocalInput
 {
 public:
     XqLocalInput() = default;

@@ -14,6 +14,8 @@
 // writers store blocks without their bits. The 3D output applies only with its bit.
 #pragma once
 
+#include "mediaengine_export.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -85,7 +87,7 @@ struct XqEditGraph
     QStringList notes; // what was left out and why, for the job's log
 };
 
-class XqEditGraphBuilder
+class MEDIAENGINE_EXPORT XqEditGraphBuilder
 {
 public:
     enum class Mode {

@@ -22,7 +22,7 @@ extern "C" {
 struct AVFilterGraph;
 struct AVFilterContext;
 
-class XqFilterGraph
+class MEDIAENGINE_EXPORT XqFilterGraph
 {
 public:
     // The decoded picture a graph reads from [vin].

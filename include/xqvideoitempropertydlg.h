@@ -10,6 +10,8 @@
 // replaced by the export.
 #pragma once
 
+#include "xqvideoeditor_export.h"
+
 #include <bqdialogbase.h>
 
 #include <QPointer>
@@ -24,7 +26,7 @@ namespace Ui {
 class XqVideoItemPropertyDlg;
 }
 
-class XqVideoItemPropertyDlg : public BqDialogBase
+class XQVIDEOEDITOR_EXPORT XqVideoItemPropertyDlg : public BqDialogBase
 {
     Q_OBJECT
 public:

@@ -32,31 +32,37 @@ XqBackendFactory<XqConverterBackend> &factory()
 
 QXQConverterWrapper::QXQConverterWrapper(QObject *parent)
     : QObject(parent)
+    , m_gate(XqReportGate::FailedStart::FailedJob)
 {
     m_backend = factory().create();
     if (!m_backend)
         m_backend = new XqUnavailableConverterBackend;
     m_backend->setParent(this);
 
-    const auto q = Qt::QueuedConnection;
-    connect(m_backend, &XqConverterBackend::gotOutputPicture, this,
-            &QXQConverterWrapper::gotOutputPicture, q);
-    connect(m_backend, &XqConverterBackend::gotOutputLog, this, &QXQConverterWrapper::gotOutputLog,
-            q);
-    connect(m_backend, &XqConverterBackend::convertStarted, this,
-            &QXQConverterWrapper::convertStarted, q);
-    connect(m_backend, &XqConverterBackend::convertPaused, this,
-            &QXQConverterWrapper::convertPaused, q);
-    connect(m_backend, &XqConverterBackend::convertStopped, this,
-            &QXQConverterWrapper::convertStopped, q);
-    connect(m_backend, &XqConverterBackend::progressChanged, this,
-            &QXQConverterWrapper::progressChanged, q);
+    using R = XqReportGate::Report;
+    using B = XqConverterBackend;
+    xqGatedRelay(this, &m_gate, m_backend, &B::gotOutputPicture, R::Progress,
+                 [this] { emit gotOutputPicture(); });
+    xqGatedRelay(this, &m_gate, m_backend, &B::gotOutputLog, R::Log,
+                 [this](const QString &text) { emit gotOutputLog(text); });
+    xqGatedRelay(this, &m_gate, m_backend, &B::convertStarted, R::Started,
+                 [this] { emit convertStarted(); });
+    xqGatedRelay(this, &m_gate, m_backend, &B::convertPaused, R::Paused,
+                 [this] { emit convertPaused(); });
+    xqGatedRelay(this, &m_gate, m_backend, &B::convertStopped, R::Stopped,
+                 [this](bool error, bool canceled) { emit convertStopped(error, canceled); });
+    xqGatedRelay(this, &m_gate, m_backend, &B::progressChanged, R::Progress,
+                 [this](double seconds) { emit progressChanged(seconds); });
 }
 
 QXQConverterWrapper::~QXQConverterWrapper()
 {
-    m_backend->blockSignals(true);
+    // Nothing is reported from here on. The backend's work is stopped and joined (its
+    // destructor waits for its threads) before the gate that its relays use goes away.
+    m_gate.close();
     m_backend->stop();
+    delete m_backend;
+    m_backend = nullptr;
 }
 
 void QXQConverterWrapper::setBackendFactory(BackendFactory f)
@@ -112,22 +118,38 @@ void QXQConverterWrapper::setOnlyConvertGet()
 
 bool QXQConverterWrapper::Start()
 {
-    return m_backend->start();
+    if (!m_gate.start())
+        return false;
+    if (m_backend->start())
+        return true;
+    // The caller has started a job and waits for its stop: a refused start is a failed job.
+    if (m_gate.startRefused())
+        xqGatedReport(this, &m_gate, XqReportGate::Report::Stopped,
+                      [this] { emit convertStopped(true, false); });
+    return false;
 }
 
 bool QXQConverterWrapper::Pause()
 {
-    return m_backend->pause();
+    return m_gate.pause() && m_backend->pause();
 }
 
 bool QXQConverterWrapper::Continue()
 {
-    return m_backend->resume();
+    return m_gate.resume() && m_backend->resume();
 }
 
 bool QXQConverterWrapper::Stop()
 {
-    return m_backend->stop();
+    if (!m_gate.stop())
+        return false;
+    if (m_backend->stop())
+        return true;
+    // A backend without a job to stop still owes the caller its one stop report.
+    if (m_gate.stopUnanswered())
+        xqGatedReport(this, &m_gate, XqReportGate::Report::Stopped,
+                      [this] { emit convertStopped(false, true); });
+    return false;
 }
 
 void QXQConverterWrapper::TogglePreview()

@@ -4,11 +4,14 @@
 // The work is done by a replaceable backend (XqConverterBackend). The inputs
 // and the output are copied when a task is added. Reports reach the wrapper's
 // signals queued, on the wrapper's thread, after the call that caused them has
-// returned; convertStopped comes exactly once per started job and last.
-// Destruction stops the job and reports nothing.
+// returned, through a report gate (XqReportGate): whatever the backend does,
+// convertStopped comes exactly once per started job and last, a refused start
+// ends as a failed job, and a second Start does nothing. Destruction stops the
+// job and reports nothing.
 #pragma once
 
 #include "mediaengine_export.h"
+#include "xqreportgate.h"
 
 #include <QImage>
 #include <QObject>
@@ -57,6 +60,7 @@ signals:
     void progressChanged(double seconds);
 
 private:
+    XqReportGate m_gate;
     XqConverterBackend *m_backend = nullptr;
     int m_cpuAffinity = 0;
     bool m_preview = true;

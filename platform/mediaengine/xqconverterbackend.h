@@ -5,7 +5,12 @@
 // caused them. A backend reports convertStopped exactly once per started job,
 // last. Tests install a scripted backend with
 // QXQConverterWrapper::setBackendFactory; the engine's own backend converts
-// with FFmpeg. The wrapper owns its backend (a Qt child).
+// with FFmpeg. The wrapper owns its backend (a Qt child) and deletes it before
+// its report gate: a backend's destructor stops its work and waits for the
+// threads it started, so that none of them emits afterwards.
+//
+// Backends may emit on any thread and even inside the call that caused the
+// report; the wrapper queues every report to its own thread.
 #pragma once
 
 #include "mediaengine_export.h"

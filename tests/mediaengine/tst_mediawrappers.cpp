@@ -3,6 +3,9 @@
 // records are copied, and a destroyed wrapper reports nothing.
 #include <MediaEngine>
 
+#include <converterconformance.h>
+#include <scriptedconverterbackend.h>
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -77,52 +80,24 @@ public:
     bool retrieveOutputRender(QImage &) override { return false; }
 };
 
-class ScriptedConverter : public XqConverterBackend
-{
-public:
-    QVector<XqConvertTask> tasks;
-    XqConverterSettings settings;
-    bool running = false;
-    bool init(const XqConverterSettings &s) override
-    {
-        settings = s;
-        return true;
-    }
-    void addTask(const XqConvertTask &t) override { tasks << t; }
-    void setOnlyConvertGet() override { }
-    bool start() override
-    {
-        if (running)
-            return false;
-        running = true;
-        emit convertStarted();
-        emit progressChanged(0.5);
-        return true;
-    }
-    bool pause() override
-    {
-        emit convertPaused();
-        return true;
-    }
-    bool resume() override
-    {
-        emit convertStarted();
-        return true;
-    }
-    bool stop() override
-    {
-        if (!running)
-            return false;
-        running = false;
-        emit convertStopped(false, true);
-        return true;
-    }
-    void setPreview(bool on) override { settings.preview = on; }
-    bool retrieveOutputPicture(QImage &) override { return false; }
-};
-
 ScriptedPreview *lastPreview = nullptr;
-ScriptedConverter *lastConverter = nullptr;
+
+using Scenario = ConverterConformance::Scenario;
+
+// A wrapper over a scripted backend, ready to start.
+QXQConverterWrapper *readyWrapper(const ScriptedConverterBackend::Script &script)
+{
+    ScriptedConverterBackend::install(script);
+    auto *wrapper = new QXQConverterWrapper;
+    if (!wrapper->Init(QString(), true, QSize(400, 300), 0)) {
+        delete wrapper;
+        return nullptr;
+    }
+    COOutput output;
+    CIInput input;
+    wrapper->AddTask(&output, &input);
+    return wrapper;
+}
 
 } // namespace
 
@@ -133,13 +108,12 @@ private slots:
     void init()
     {
         QXQPreviewWrapper::setBackendFactory([] { return lastPreview = new ScriptedPreview; });
-        QXQConverterWrapper::setBackendFactory(
-            [] { return lastConverter = new ScriptedConverter; });
+        ScriptedConverterBackend::install();
     }
     void cleanup()
     {
         QXQPreviewWrapper::setBackendFactory({});
-        QXQConverterWrapper::setBackendFactory({});
+        ScriptedConverterBackend::uninstall();
     }
 
     void previewReportsAreQueued();
@@ -148,6 +122,15 @@ private slots:
     void previewLiveEditsReachBackend();
     void defaultBackendsRefuseInit();
     void converterCopiesTasksAndQueuesReports();
+
+    void reportGate_data();
+    void reportGate();
+    void reportGateDropsStaleGenerations();
+    void scriptedBackendConforms_data();
+    void scriptedBackendConforms();
+    void gateMasksABackendThatBreaksTheRules_data();
+    void gateMasksABackendThatBreaksTheRules();
+    void converterDestroyedWhileRunningReportsNothing();
 };
 
 void TstMediaWrappers::previewReportsAreQueued()
@@ -261,8 +244,8 @@ void TstMediaWrappers::converterCopiesTasksAndQueuesReports()
     QSignalSpy stopped(&wrapper, &QXQConverterWrapper::convertStopped);
     wrapper.setCPUAffinity(0x3);
     QVERIFY(wrapper.Init("/presets", true, QSize(400, 300), 2));
-    QCOMPARE(lastConverter->settings.cpuAffinity, 0x3);
-    QCOMPARE(lastConverter->settings.threadCount, 2);
+    QCOMPARE(ScriptedConverterBackend::lastMade()->settings.cpuAffinity, 0x3);
+    QCOMPARE(ScriptedConverterBackend::lastMade()->settings.threadCount, 2);
 
     COOutput output;
     QVERIFY(output.setFile("ufile:/out/a.mp4"));
@@ -275,8 +258,8 @@ void TstMediaWrappers::converterCopiesTasksAndQueuesReports()
     wrapper.AddMergeTask(&output, 2, inputs);
     output.width = 99;
     inputs[1].trimLength = 0;
-    QCOMPARE(lastConverter->tasks.size(), 1);
-    const XqConvertTask &task = lastConverter->tasks.first();
+    QCOMPARE(ScriptedConverterBackend::lastMade()->tasks.size(), 1);
+    const XqConvertTask &task = ScriptedConverterBackend::lastMade()->tasks.first();
     QVERIFY(task.merge);
     QCOMPARE(task.output.width, 0);
     QCOMPARE(task.output.fileName(), QStringLiteral("ufile:/out/a.mp4"));
@@ -285,16 +268,197 @@ void TstMediaWrappers::converterCopiesTasksAndQueuesReports()
     QCOMPARE(task.inputs[1].GetMainInput()->pathName(), QStringLiteral("ufile:/in/b.mp4"));
 
     wrapper.Start();
-    QCOMPARE(started.count(), 0);
-    wrapper.Stop();
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 2000);
+    wrapper.Stop(); // the scripted backend reports inside the call
     QCOMPARE(stopped.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 2000);
-    QCOMPARE(started.count(), 1);
     QCOMPARE(stopped.first().at(0).toBool(), false);
     QCOMPARE(stopped.first().at(1).toBool(), true);
 
     wrapper.TogglePreview();
-    QCOMPARE(lastConverter->settings.preview, false);
+    QCOMPARE(ScriptedConverterBackend::lastMade()->settings.preview, false);
+}
+
+void TstMediaWrappers::reportGate_data()
+{
+    // Steps: calls in lower case (answered 1 when they go on to the backend), reports in
+    // capitals (answered 1 when they pass to the callers).
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QString>("rule"); // "job": a refused start is a failed job
+    QTest::addColumn<int>("state"); // at the end
+
+    using St = XqReportGate::State;
+    QTest::newRow("a plain job") << "start Log Started Progress Log Stopped"
+                                 << "1 1 1 1 1 1"
+                                 << "job" << int(St::Stopped);
+    QTest::newRow("nothing before the start, nothing after the stop")
+        << "Progress Started start Stopped Progress Log Started Paused Stopped"
+        << "0 0 1 1 0 0 0 0 0"
+        << "job" << int(St::Stopped);
+    QTest::newRow("a second start does nothing") << "start start Started start"
+                                                 << "1 0 1 0"
+                                                 << "job" << int(St::Running);
+    QTest::newRow("progress waits for the start report") << "start Progress Started Progress"
+                                                         << "1 0 1 1"
+                                                         << "job" << int(St::Running);
+    QTest::newRow("pause and continue")
+        << "start Started pause Paused Progress resume Started Stopped"
+        << "1 1 1 1 1 1 1 1"
+        << "job" << int(St::Stopped);
+    QTest::newRow("a start report only once per run and after a pause")
+        << "start Started Started Paused Paused"
+        << "1 1 0 1 0"
+        << "job" << int(St::Paused);
+    QTest::newRow("stop while paused, then nothing")
+        << "start Started pause Paused stop Stopped stop resume"
+        << "1 1 1 1 1 1 0 0"
+        << "job" << int(St::Stopped);
+    QTest::newRow("calls without a run go nowhere") << "pause resume stop"
+                                                    << "0 0 0"
+                                                    << "job" << int(St::Idle);
+    QTest::newRow("a refused start of a job is reported as failed")
+        << "start refused Stopped Started"
+        << "1 1 1 0"
+        << "job" << int(St::Stopped);
+    QTest::newRow("a refused start of a preview never started") << "start refused Stopped start"
+                                                                << "1 0 0 1"
+                                                                << "preview" << int(St::Starting);
+    QTest::newRow("an unanswered stop is owed a report")
+        << "start Started stop unanswered Stopped unanswered"
+        << "1 1 1 1 1 0"
+        << "job" << int(St::Stopped);
+}
+
+void TstMediaWrappers::reportGate()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, answers);
+    QFETCH(QString, rule);
+    QFETCH(int, state);
+    XqReportGate gate(rule == QLatin1String("job") ? XqReportGate::FailedStart::FailedJob
+                                                   : XqReportGate::FailedStart::NeverStarted);
+    using R = XqReportGate::Report;
+    const QHash<QString, R> reports {{"Started", R::Started},
+                                     {"Paused", R::Paused},
+                                     {"Progress", R::Progress},
+                                     {"Log", R::Log},
+                                     {"Stopped", R::Stopped}};
+    QStringList got;
+    for (const QString &step : steps.split(QLatin1Char(' '))) {
+        bool answer = false;
+        if (reports.contains(step))
+            answer = gate.admit(gate.stamp(), reports.value(step));
+        else if (step == QLatin1String("start"))
+            answer = gate.start();
+        else if (step == QLatin1String("pause"))
+            answer = gate.pause();
+        else if (step == QLatin1String("resume"))
+            answer = gate.resume();
+        else if (step == QLatin1String("stop"))
+            answer = gate.stop();
+        else if (step == QLatin1String("refused"))
+            answer = gate.startRefused();
+        else if (step == QLatin1String("unanswered"))
+            answer = gate.stopUnanswered();
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        got << (answer ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    QCOMPARE(got.join(QLatin1Char(' ')), answers);
+    QCOMPARE(int(gate.state()), state);
+}
+
+void TstMediaWrappers::reportGateDropsStaleGenerations()
+{
+    XqReportGate gate(XqReportGate::FailedStart::NeverStarted);
+    QVERIFY(gate.start());
+    const quint64 first = gate.stamp();
+    QVERIFY(gate.admit(first, XqReportGate::Report::Started));
+    gate.renew(); // a new Init
+    QCOMPARE(gate.state(), XqReportGate::State::Idle);
+    QVERIFY(gate.start());
+    // The first run's stop, emitted before the new Init, arrives now: stale.
+    QVERIFY(!gate.admit(first, XqReportGate::Report::Stopped));
+    QVERIFY(gate.admit(gate.stamp(), XqReportGate::Report::Started));
+    gate.close();
+    QVERIFY(!gate.admit(gate.stamp(), XqReportGate::Report::Stopped));
+}
+
+void TstMediaWrappers::scriptedBackendConforms_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::newRow("run to the end") << int(Scenario::RunToEnd);
+    QTest::newRow("pause and continue") << int(Scenario::PauseAndContinue);
+    QTest::newRow("stop while paused") << int(Scenario::StopWhilePaused);
+    QTest::newRow("stop while running") << int(Scenario::StopWhileRunning);
+    QTest::newRow("stop before started") << int(Scenario::StopBeforeStarted);
+    QTest::newRow("second start") << int(Scenario::SecondStart);
+}
+
+void TstMediaWrappers::scriptedBackendConforms()
+{
+    QFETCH(int, scenario);
+    const QStringList broken = ConverterConformance::run(
+        Scenario(scenario), [] { return readyWrapper(ScriptedConverterBackend::Script()); });
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; "))));
+}
+
+void TstMediaWrappers::gateMasksABackendThatBreaksTheRules_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<int>("fault");
+    enum { StopTwice, ReportAfterStop, StopUnanswered, StartRefused };
+    QTest::newRow("stops twice") << int(Scenario::RunToEnd) << int(StopTwice);
+    QTest::newRow("stops twice when stopped") << int(Scenario::StopWhilePaused) << int(StopTwice);
+    QTest::newRow("reports after its stop") << int(Scenario::RunToEnd) << int(ReportAfterStop);
+    QTest::newRow("never answers a stop") << int(Scenario::StopWhilePaused) << int(StopUnanswered);
+    QTest::newRow("refuses to start") << int(Scenario::FailedStart) << int(StartRefused);
+}
+
+void TstMediaWrappers::gateMasksABackendThatBreaksTheRules()
+{
+    QFETCH(int, scenario);
+    QFETCH(int, fault);
+    ScriptedConverterBackend::Script script;
+    script.stopTwice = fault == 0;
+    script.reportAfterStop = fault == 1;
+    script.stopUnanswered = fault == 2;
+    script.startOk = fault != 3;
+    // The backend's own faults are known; what callers see must still keep every rule.
+    const QStringList broken = ConverterConformance::run(
+        Scenario(scenario), [&] { return readyWrapper(script); }, 10000, false);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; "))));
+
+    // And the tester sees the backend's fault itself.
+    if (fault <= 1) {
+        QXQConverterWrapper *wrapper = readyWrapper(script);
+        ConverterConformance t(wrapper);
+        t.start();
+        QVERIFY(t.waitFor(QStringLiteral("stopped")));
+        QVERIFY(!t.backendViolations().isEmpty());
+        delete wrapper;
+    }
+}
+
+void TstMediaWrappers::converterDestroyedWhileRunningReportsNothing()
+{
+    ScriptedConverterBackend::Script script;
+    script.steps = 1000;
+    QXQConverterWrapper *wrapper = readyWrapper(script);
+    int reports = 0;
+    connect(wrapper, &QXQConverterWrapper::convertStarted, this, [&] { ++reports; });
+    connect(wrapper, &QXQConverterWrapper::convertStopped, this, [&] { ++reports; });
+    connect(wrapper, &QXQConverterWrapper::progressChanged, this, [&] { ++reports; });
+    QPointer<ScriptedConverterBackend> backend = ScriptedConverterBackend::lastMade();
+    wrapper->Start();
+    QTRY_VERIFY(reports > 0);
+    const int before = reports;
+    // The backend's stop inside the destructor reports, and is dropped.
+    delete wrapper;
+    QVERIFY(backend.isNull());
+    QTest::qWait(30);
+    QCOMPARE(reports, before);
 }
 
 QTEST_GUILESS_MAIN(TstMediaWrappers)

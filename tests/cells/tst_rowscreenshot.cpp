@@ -189,8 +189,8 @@ void TstRowScreenshot::rowsOfEveryKind()
     view.resize(1100, 3600);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_VERIFY_WITH_TIMEOUT(twoOutputs->getItemWidget(), 5000);
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        twoOutputs->getItemWidget() && twoOutputs->getItemWidget()->isVisible(), 5000);
 
     const QString artefacts = QStringLiteral(XQ_ARTEFACT_DIR);
     QVERIFY(QDir().mkpath(artefacts));

@@ -454,7 +454,8 @@ void TstLoadFiles::requestsMadeDuringARun()
     model.appendFiles({m_wav}, false, profile(0), nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(appended.count(), 3, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!model.addFileProcessingDialog(), 10000);
-    QTest::qWait(100);
+    // No fourth run follows.
+    QVERIFY(!appended.wait(100));
     QCOMPARE(runs, 3);
     QCOMPARE(appended.count(), 3);
     QCOMPARE(model.rowCount(), 3);
@@ -655,7 +656,8 @@ void TstLoadFiles::scanCancel()
     model.loadFolder(folder, false, profile(0), nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(clicked && !model.addFileProcessingDialog(), 20000);
     poller.stop();
-    QTest::qWait(50);
+    // Nothing is added after the cancel.
+    QVERIFY(!appended.wait(50));
     QVERIFY(driver.seen().isEmpty());
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(appended.count(), 0);
@@ -1343,7 +1345,9 @@ void TstLoadFiles::modelDestroyedDuringHandOver()
     timer.start();
     delete model;
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
-    QTest::qWait(50);
+    // What the run left queued is delivered: it shows no dialog.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     QVERIFY(driver.unexpected().isEmpty());
 }
 

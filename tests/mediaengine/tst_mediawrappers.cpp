@@ -180,8 +180,7 @@ void TstMediaWrappers::previewStopOnIdleReportsNothing()
     wrapper.Stop();
     wrapper.Stop(); // again, as the players do inside their stop handlers
     QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 2000);
-    QTest::qWait(20);
-    QCOMPARE(stopped.count(), 1);
+    QVERIFY(!stopped.wait(20));
     QCOMPARE(lastPreview->calls.count("stop"), 1);
 }
 
@@ -195,7 +194,7 @@ void TstMediaWrappers::previewDestroyedReportsNothing()
     QVERIFY(wrapper->Init(QSize(), QSize(160, 90), QSize(), QSize(), false, 0, &input));
     wrapper->Play(); // its report is still queued
     delete wrapper; // and the destructor's stop reports nothing either
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(reports, 0);
 }
 
@@ -232,8 +231,7 @@ void TstMediaWrappers::defaultBackendsRefuseInit()
     QXQConverterWrapper converter;
     QSignalSpy convStopped(&converter, &QXQConverterWrapper::convertStopped);
     QVERIFY(!converter.Init(QString(), true, QSize(400, 300), 0));
-    QTest::qWait(20);
-    QCOMPARE(stopped.count(), 0);
+    QVERIFY(!stopped.wait(20));
     QCOMPARE(convStopped.count(), 0);
 }
 

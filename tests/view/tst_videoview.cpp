@@ -416,8 +416,7 @@ void TestVideoView::modelGoingFirst()
     f.view->triggerItemDelete(QModelIndex());
     f.view->triggerItemPlayEvent(QModelIndex());
     QVERIFY(!f.view->grab().isNull());
-    QTest::qWait(300);
-    QCOMPARE(spy.count(), 0);
+    QVERIFY(!spy.wait(300));
 }
 
 // Selection -------------------------------------------------------------------------
@@ -524,7 +523,7 @@ void TestVideoView::triggerOnce()
     QCOMPARE(spy.count(), 0);
     QVERIFY(spy.wait(2000));
     QVERIFY2(clock.elapsed() >= 180, qPrintable(QString::number(clock.elapsed())));
-    QTest::qWait(300);
+    QVERIFY(!spy.wait(300));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(stop.count(), 0);
 }
@@ -567,8 +566,7 @@ void TestVideoView::triggerRefused()
     (f.view.get()->*call)(named.contains(row) ? f.index(named[row]) : QModelIndex());
     // A refused trigger does not change the selection either.
     QCOMPARE(f.view->currentItem(), f.index(rows.middle));
-    QTest::qWait(350);
-    QCOMPARE(spy.count(), 0);
+    QVERIFY(!spy.wait(350));
 }
 
 void TestVideoView::playOnPlayingRow()
@@ -589,8 +587,7 @@ void TestVideoView::playOnPlayingRow()
     f.view->selectItem(f.index(rows.first));
     f.view->triggerItemPlayEvent(f.index(rows.middle));
     QCOMPARE(f.view->currentItem(), f.index(rows.first));
-    QTest::qWait(350);
-    QCOMPARE(play.count(), 0);
+    QVERIFY(!play.wait(350));
     QCOMPARE(pause.count(), 1);
 
     // Paused: selected, then played 200 ms later.
@@ -610,8 +607,7 @@ void TestVideoView::twoTriggersTwoSignals()
     f.view->triggerItemProfileSetting(f.index(rows.middle));
     f.view->triggerItemProfileSetting(f.index(rows.middle));
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 2000);
-    QTest::qWait(250);
-    QCOMPARE(spy.count(), 2);
+    QVERIFY(!spy.wait(250));
 }
 
 void TestVideoView::triggerWaitsForCurrentRow()
@@ -624,8 +620,7 @@ void TestVideoView::triggerWaitsForCurrentRow()
     QSignalSpy spy(f.view.get(), &XqVideoView::triggerCurItemMoveDown);
     f.view->triggerItemMoveDown(f.index(rows.first));
     f.view->selectItem(f.index(rows.last));
-    QTest::qWait(400);
-    QCOMPARE(spy.count(), 0);
+    QVERIFY(!spy.wait(400));
 }
 
 void TestVideoView::doubleClickRemoveKeepsNextRow()
@@ -649,11 +644,13 @@ void TestVideoView::doubleClickRemoveKeepsNextRow()
         delete item;
         view->selectItem(model->index(row, 0));
     });
+    QSignalSpy deletes(view, &XqVideoView::triggerCurItemDelete);
     view->triggerItemDelete(f.index(rows.middle));
+    // The second click comes 40 ms after the first, inside the trigger's 200 ms.
     QTest::qWait(40);
     view->triggerItemDelete(f.index(rows.middle));
     QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 2000);
-    QTest::qWait(400);
+    QVERIFY(!deletes.wait(400));
     QCOMPARE(removed, QStringList {QStringLiteral("middle")});
     QCOMPARE(view->currentItem(), f.index(rows.last));
 }

@@ -2,6 +2,7 @@
 
 #include "ui_xqfilecannotconvertdlg.h"
 #include "xqconversionprompts.h"
+#include "xqfailurelist.h"
 #include "xqtextexport.h"
 
 #include <bqresourcemgr.h>

@@ -9,8 +9,6 @@
 // through a replaceable hook so that tests can answer it.
 #pragma once
 
-#include "xqfailurelist.h"
-
 #include <bqdialogbase.h>
 
 #include <QStringList>
@@ -31,21 +29,6 @@ public:
     void setInfoText(const QString &text);
     // One row per item; reasons[i] belongs to items[i].
     void setFiles(const QStringList &items, const QStringList &reasons);
-
-    // The failure-list writer and table filler (XqFailureList: written through
-    // XqTextExport, whole or not at all), under the names the conversion layer
-    // has always called them by.
-    static bool writeFailureList(const QString &fileName, const QStringList &items,
-                                 const QStringList &reasons)
-    {
-        return XqFailureList::write(fileName, items, reasons);
-    }
-    static void fillFailureTable(QTableWidget *table, const QStringList &items,
-                                 const QStringList &reasons, int nameColumnWidth,
-                                 int rowHeaderMinWidth)
-    {
-        XqFailureList::fillTable(table, items, reasons, nameColumnWidth, rowHeaderMinWidth);
-    }
 
     // Test seam: when set, asked for the export file name instead of the
     // save-file dialog (parent, caption, proposed name); empty means cancelled.

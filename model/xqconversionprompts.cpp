@@ -23,19 +23,9 @@ void XqConversionPrompts::setTitlesOrChaptersHook(TitlesOrChaptersHook hook)
     g_titlesOrChapters = hook;
 }
 
-XqConversionPrompts::TitlesOrChaptersHook XqConversionPrompts::titlesOrChaptersHook()
-{
-    return g_titlesOrChapters;
-}
-
 void XqConversionPrompts::setFailureListHook(FailureListHook hook)
 {
     g_failureList = hook;
-}
-
-XqConversionPrompts::FailureListHook XqConversionPrompts::failureListHook()
-{
-    return g_failureList;
 }
 
 int XqConversionPrompts::askOverwrite(QWidget *parent, const QString &message)

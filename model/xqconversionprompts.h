@@ -42,9 +42,7 @@ public:
     static void setOverwriteHook(OverwriteHook hook);
     static OverwriteHook overwriteHook();
     static void setTitlesOrChaptersHook(TitlesOrChaptersHook hook);
-    static TitlesOrChaptersHook titlesOrChaptersHook();
     static void setFailureListHook(FailureListHook hook);
-    static FailureListHook failureListHook();
 
     static int askOverwrite(QWidget *parent, const QString &message);
     static bool askTitlesOrChapters(QWidget *parent, bool &onlyTitle, bool &showAgain);

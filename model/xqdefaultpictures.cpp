@@ -57,11 +57,6 @@ void XqDefaultPictures::setFiller(Filler filler)
     g_filler = filler;
 }
 
-XqDefaultPictures::Filler XqDefaultPictures::filler()
-{
-    return g_filler;
-}
-
 void XqDefaultPictures::fill()
 {
     if (g_filler)

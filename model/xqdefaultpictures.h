@@ -50,7 +50,6 @@ public:
     // loads; the model calls fill() from its constructor.
     using Filler = void (*)();
     static void setFiller(Filler filler);
-    static Filler filler();
     static void fill();
 
 private:

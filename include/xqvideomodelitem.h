@@ -6,7 +6,9 @@
 // set by the container that takes it in; not the QObject parent). Containers
 // (XqVideoModelItemContainer) own their children. The item keeps the row widget that
 // the row builder made for it through a guarded pointer: the view owns that widget and
-// may delete it at any time, after which rowWidget() answers null again.
+// may delete it at any time, after which getItemWidget() answers null again. The view
+// also lets go of the widgets of rows far from what it shows (takeItemWidget()); the row
+// gets a new widget when it comes back into view.
 //
 // Column keys are exported statics. The model and the row cells compare the key
 // pointer with these statics; the items' data()/setData()/flags() compare the text.
@@ -119,6 +121,9 @@ public:
     QWidget *getItemWidget() const { return m_rowWidget.data(); }
     // Builds the row widget when there is none (or the view deleted it) and keeps it.
     QWidget *generateWidget();
+    // Forgets the row widget and returns it (null when there is none): the view, which
+    // owns it, deletes it, and the next generateWidget() builds a new one.
+    QWidget *takeItemWidget();
 
     // Asks the row widget to start editing the key's cell.
     void edit(const char *key);

@@ -6,21 +6,38 @@
 //
 // The host creates and deletes the view, calls setModel() with its XqVideoModel and
 // XqVideoModel::setXqVideoView() with the view. The view holds the model through a
-// guarded pointer and does not own it. A row's widget is built (through the item) when
-// the row first comes into view or within one page below it, and is kept from then on;
-// the view owns the widgets it placed. Row controls that the cells want to select their
-// row, ask for the context menu and pass the wheel on register with registerRowControl().
+// guarded pointer and does not own it.
+//
+// Row widgets: every row in view shows its item's row widget (built through the item when
+// the row comes into view), and so do the rows within a page above and below it. The
+// widgets of rows more than two pages away are let go of (XqVideoModelItem::takeItemWidget)
+// and deleted, except the row being edited, hovered or with an open popup or the focus;
+// a row that comes back gets a new widget from its item, which holds everything the row
+// shows. So memory and the cost of a scroll step stay the same at 100 rows and at 100,000.
+// The view owns the widgets it placed. Placing a widget never lays out the list again
+// (a row widget never changes its row's height).
+//
+// A list that grows by rows appended at the end of their parents (a loader run) is laid
+// out and repainted at most four times a second, and at once when the model announces the
+// end of the run (filesAppended); any other change to the rows is taken in at once.
+//
+// Row controls that the cells want to select their row, ask for the context menu and pass
+// the wheel on register with registerRowControl().
 #pragma once
 
 #include "xqvideoeditor_export.h"
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QModelIndex>
 #include <QModelIndexList>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeView>
 
 class CustomItemDelegate;
@@ -79,6 +96,10 @@ public:
     void registerRowControl(QWidget *control);
     bool isRowControl(const QObject *object) const;
 
+    // While rows are appended during a run, skips the layouts the appends ask for until
+    // the next of four flushes a second; otherwise lays the rows out.
+    void doItemsLayout() override;
+
 signals:
     void selectedItemsChanged(const QModelIndexList &lstIndexes);
     void fileDropped(const QStringList &lstFiles);
@@ -104,6 +125,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -131,12 +153,33 @@ private slots:
     void onModelRowsRemoved(const QModelIndex &parent, int start, int end);
 
 private:
-    // Builds and places the widgets of rows in the viewport and one page below it.
+    friend class CustomItemDelegate;
+
+    // Builds and places the widgets of the rows in the viewport, then leaves the rows
+    // around it to placeNearRowWidgets(), which runs once the view has painted.
     void placeShownRowWidgets();
     void schedulePlacement();
+    // Places the widgets of the rows within a page of the viewport and lets go of those of
+    // rows more than two pages away that are not in use.
+    void placeNearRowWidgets();
     void placeRowWidget(const QModelIndex &index);
+    void releaseRowWidget(const QModelIndex &index);
+    // A widget the view placed is going away (released by the view, or by the item view
+    // on a removal or reset): its item must not hand it out again.
+    void forgetRowWidget(QWidget *widget);
+    // Whether the row's widget must stay: it holds the focus or an open popup, it is being
+    // edited, it is under the pointer or it is being dragged.
+    bool isRowWidgetInUse(const QModelIndex &index, QWidget *widget) const;
+    // Appends of a run: the first one after a quiet spell is laid out at once, the ones
+    // that follow within the flush interval wait for the flush.
+    void onRowsAboutToBeInserted(const QModelIndex &parent, int first, int last);
+    // Ends the wait: lays out what the appends asked for (now, or when the item view
+    // next needs its layout, while the model is between the halves of a change).
+    void flushHeldLayout();
+    void releaseHeldLayout();
     // Caps the row widget at its row's height, so that its size hint never overrides it.
     void fitRowWidgetHeight(const QModelIndex &index);
+    void fitRowWidgetHeight(const QModelIndex &index, QWidget *widget);
     bool isHoverRow(const QModelIndex &index) const;
     bool isHoverRow(const QModelIndex &index, const QModelIndex &hover) const;
     // Drags that carry URLs are taken as a copy; any other drag is refused.
@@ -156,4 +199,23 @@ private:
     QPointer<XqVideoModelItem> m_draggedItem;
     bool m_placementPending = false;
     bool m_placing = false;
+
+    struct PlacedRow
+    {
+        QPointer<QWidget> widget;
+        QPointer<XqVideoModelItem> item;
+        QPersistentModelIndex index;
+    };
+    // The row widgets the view placed, in no particular order.
+    QList<PlacedRow> m_placedRows;
+    QTimer m_nearRowsTimer;
+    // Set while the view takes back the layout that placing an index widget asks for.
+    bool m_takingBackLayout = false;
+
+    QTimer m_flushTimer;
+    // Since the last layout that took in appended rows.
+    QElapsedTimer m_sinceGrowth;
+    bool m_appendedSinceLayout = false;
+    bool m_holdingLayout = false;
+    bool m_layoutOwed = false;
 };

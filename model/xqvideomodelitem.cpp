@@ -77,6 +77,13 @@ QWidget *XqVideoModelItem::generateWidget()
     return m_rowWidget.data();
 }
 
+QWidget *XqVideoModelItem::takeItemWidget()
+{
+    QWidget *widget = m_rowWidget.data();
+    m_rowWidget.clear();
+    return widget;
+}
+
 void XqVideoModelItem::edit(const char *key)
 {
     emit videoItemDataChanged(key, EditRequestRole, QVariant());

@@ -78,6 +78,14 @@ void CustomItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptio
         editor->setGeometry(m_view->visualRect(index));
 }
 
+void CustomItemDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    // The item may still hand the widget out until it is deleted; it must build anew.
+    if (m_view)
+        m_view->forgetRowWidget(editor);
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
 void CustomItemDelegate::emitSizeHintChanged(const QModelIndex &index)
 {
     emit sizeHintChanged(index);

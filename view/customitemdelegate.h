@@ -4,7 +4,9 @@
 //
 // The view creates it as its own child and stores itself in it. The delegate reaches
 // the view through the item's model (XqVideoModel::view) and falls back to the view it
-// stores when the host has not attached one there.
+// stores when the host has not attached one there. Row widgets the item view lets go of
+// (removed rows, a reset) pass through destroyEditor, which tells the view, so that their
+// items build new ones.
 #pragma once
 
 #include <QPointer>
@@ -26,6 +28,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
 
     void emitSizeHintChanged(const QModelIndex &index);
 

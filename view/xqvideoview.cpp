@@ -7,6 +7,7 @@
 
 #include <bqresourcemgr.h>
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -16,6 +17,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +28,12 @@
 namespace {
 // The deferred row signals leave the click's own event handling time to finish.
 constexpr int kTriggerDelayMs = 200;
+// Rows this many pages above and below the viewport get their widgets ahead of time...
+constexpr int kAheadPages = 1;
+// ...and rows farther away than this many pages lose theirs.
+constexpr int kKeepPages = 2;
+// A growing list is laid out and repainted at most once in this many milliseconds.
+constexpr int kFlushIntervalMs = 250;
 } // namespace
 
 const char *const XqVideoView::rowDragMimeType = "item/i-pointer";
@@ -53,6 +61,13 @@ XqVideoView::XqVideoView(QWidget *parent)
 
     connect(this, &QTreeView::collapsed, this, &XqVideoView::onItemCollapsed);
     connect(this, &QTreeView::expanded, this, &XqVideoView::onItemExpanded);
+
+    // A zero timer runs after the paint that the scroll step asked for.
+    m_nearRowsTimer.setSingleShot(true);
+    m_nearRowsTimer.setInterval(0);
+    connect(&m_nearRowsTimer, &QTimer::timeout, this, &XqVideoView::placeNearRowWidgets);
+    m_flushTimer.setSingleShot(true);
+    connect(&m_flushTimer, &QTimer::timeout, this, &XqVideoView::flushHeldLayout);
 }
 
 XqVideoView::~XqVideoView()
@@ -69,13 +84,21 @@ void XqVideoView::setModel(QAbstractItemModel *model)
     auto *videoModel = qobject_cast<XqVideoModel *>(model);
     if (!videoModel || videoModel == m_model)
         return;
-    if (m_model) {
-        disconnect(m_model, &QAbstractItemModel::rowsInserted, this,
-                   &XqVideoView::onModelRowsInserted);
-        disconnect(m_model, &QAbstractItemModel::rowsRemoved, this,
-                   &XqVideoView::onModelRowsRemoved);
-    }
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    releaseHeldLayout();
     m_model = videoModel;
+    // Connected before the item view connects its own handlers, so that a change other
+    // than an append finds the held layout done before the item view takes the change in.
+    connect(videoModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            &XqVideoView::onRowsAboutToBeInserted);
+    connect(videoModel, &QAbstractItemModel::rowsAboutToBeMoved, this,
+            &XqVideoView::releaseHeldLayout);
+    connect(videoModel, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            &XqVideoView::releaseHeldLayout);
+    connect(videoModel, &QAbstractItemModel::modelAboutToBeReset, this,
+            &XqVideoView::releaseHeldLayout);
+    connect(videoModel, &XqVideoModel::filesAppended, this, &XqVideoView::flushHeldLayout);
     QTreeView::setModel(videoModel);
     connect(videoModel, &QAbstractItemModel::rowsInserted, this, &XqVideoView::onModelRowsInserted);
     connect(videoModel, &QAbstractItemModel::rowsRemoved, this, &XqVideoView::onModelRowsRemoved);
@@ -415,13 +438,83 @@ void XqVideoView::placeShownRowWidgets()
     if (page <= 0)
         return;
     m_placing = true;
-    const int bandBottom = 2 * page;
     for (QModelIndex index = indexAt(QPoint(0, 0)); index.isValid(); index = indexBelow(index)) {
-        if (visualRect(index).top() >= bandBottom)
+        if (visualRect(index).top() >= page)
             break;
         placeRowWidget(index);
     }
     m_placing = false;
+    m_nearRowsTimer.start();
+}
+
+void XqVideoView::placeNearRowWidgets()
+{
+    if (!m_model || m_placing || !isVisible())
+        return;
+    const int page = viewport()->height();
+    if (page <= 0)
+        return;
+    m_placing = true;
+    QSet<const QWidget *> keep;
+    auto takeRow = [&](const QModelIndex &index, int distance) {
+        if (distance < kAheadPages * page)
+            placeRowWidget(index);
+        if (QWidget *widget = indexWidget(index))
+            keep.insert(widget);
+    };
+    // Distances count from the viewport's edge; the rows in view are at distance 0.
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (top.isValid()) {
+        const int topY = visualRect(top).top();
+        int y = topY;
+        for (QModelIndex index = top; index.isValid(); index = indexBelow(index)) {
+            const int distance = qMax(0, y - page);
+            if (distance >= kKeepPages * page)
+                break;
+            takeRow(index, distance);
+            y += rowHeight(index);
+        }
+        y = topY;
+        for (QModelIndex index = indexAbove(top); index.isValid(); index = indexAbove(index)) {
+            const int distance = qMax(0, -y);
+            if (distance >= kKeepPages * page)
+                break;
+            y -= rowHeight(index);
+            takeRow(index, distance);
+        }
+    }
+    const QList<PlacedRow> placed = m_placedRows;
+    for (const PlacedRow &row : placed) {
+        if (!row.widget || keep.contains(row.widget) || !row.index.isValid())
+            continue;
+        const QModelIndex index = row.index;
+        if (indexWidget(index) == row.widget && !isRowWidgetInUse(index, row.widget))
+            releaseRowWidget(index);
+    }
+    m_placedRows.removeIf([](const PlacedRow &row) { return !row.widget || !row.item; });
+    m_placing = false;
+}
+
+bool XqVideoView::isRowWidgetInUse(const QModelIndex &index, QWidget *widget) const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && widget->isAncestorOf(focus))
+        return true;
+    // A popup is a window of its own, a child of its box only as an object.
+    for (const QObject *object = QApplication::activePopupWidget(); object;
+         object = object->parent()) {
+        if (object == widget)
+            return true;
+    }
+    // An open editor (the output name) without the focus.
+    const QList<QLineEdit *> editors = widget->findChildren<QLineEdit *>();
+    for (const QLineEdit *editor : editors) {
+        if (editor->isVisibleTo(widget))
+            return true;
+    }
+    if (isHoverRow(index))
+        return true;
+    return m_draggedItem && m_model && m_model->itemByModelIndex(index) == m_draggedItem;
 }
 
 void XqVideoView::placeRowWidget(const QModelIndex &index)
@@ -435,13 +528,46 @@ void XqVideoView::placeRowWidget(const QModelIndex &index)
     QWidget *widget = item->generateWidget();
     if (!widget)
         return;
+    // The item view lays every row out again after taking in an index widget, in case the
+    // widget changes its row's height; a row widget capped at its row's height never does,
+    // so that layout is taken back at once. A layout owed for another reason runs first.
+    fitRowWidgetHeight(row, widget);
+    executeDelayedItemsLayout();
     setIndexWidget(row, widget);
-    fitRowWidgetHeight(row);
+    m_takingBackLayout = true;
+    executeDelayedItemsLayout();
+    m_takingBackLayout = false;
+    m_placedRows.append({widget, item, QPersistentModelIndex(row)});
+}
+
+void XqVideoView::releaseRowWidget(const QModelIndex &index)
+{
+    QWidget *widget = indexWidget(index);
+    if (!widget)
+        return;
+    forgetRowWidget(widget);
+    // The item view hides the widget and has the delegate delete it later.
+    setIndexWidget(index, nullptr);
+}
+
+void XqVideoView::forgetRowWidget(QWidget *widget)
+{
+    for (PlacedRow &row : m_placedRows) {
+        if (row.widget != widget)
+            continue;
+        if (row.item && row.item->getItemWidget() == widget)
+            row.item->takeItemWidget();
+        row.item.clear();
+    }
 }
 
 void XqVideoView::fitRowWidgetHeight(const QModelIndex &index)
 {
-    QWidget *widget = indexWidget(index);
+    fitRowWidgetHeight(index, indexWidget(index));
+}
+
+void XqVideoView::fitRowWidgetHeight(const QModelIndex &index, QWidget *widget)
+{
     if (!widget || !m_model)
         return;
     XqVideoModelItem *item = m_model->itemByModelIndex(index);
@@ -481,14 +607,78 @@ void XqVideoView::updateGeometries()
 
 void XqVideoView::onItemCollapsed(const QModelIndex &index)
 {
+    flushHeldLayout();
     updateItemHeight(index);
     schedulePlacement();
 }
 
 void XqVideoView::onItemExpanded(const QModelIndex &index)
 {
+    flushHeldLayout();
     updateItemHeight(index);
     schedulePlacement();
+}
+
+// Layouts of a growing list -------------------------------------------------------
+
+void XqVideoView::doItemsLayout()
+{
+    if (m_takingBackLayout)
+        return;
+    if (m_holdingLayout) {
+        // Only appends are held: the rows the item view knows stay valid, the new ones
+        // show at the flush.
+        m_layoutOwed = true;
+        return;
+    }
+    QTreeView::doItemsLayout();
+    if (m_appendedSinceLayout) {
+        m_appendedSinceLayout = false;
+        m_sinceGrowth.start();
+    }
+}
+
+void XqVideoView::onRowsAboutToBeInserted(const QModelIndex &parent, int first, int)
+{
+    if (!m_model || first != m_model->rowCount(parent)) {
+        releaseHeldLayout();
+        return;
+    }
+    m_appendedSinceLayout = true;
+    // The first append after a quiet spell shows at once.
+    if (m_holdingLayout || !m_sinceGrowth.isValid())
+        return;
+    const qint64 since = m_sinceGrowth.elapsed();
+    if (since >= kFlushIntervalMs)
+        return;
+    m_holdingLayout = true;
+    m_flushTimer.start(int(kFlushIntervalMs - since));
+}
+
+void XqVideoView::releaseHeldLayout()
+{
+    m_flushTimer.stop();
+    m_holdingLayout = false;
+    if (m_layoutOwed) {
+        m_layoutOwed = false;
+        scheduleDelayedItemsLayout();
+    }
+}
+
+void XqVideoView::flushHeldLayout()
+{
+    m_flushTimer.stop();
+    m_holdingLayout = false;
+    if (m_layoutOwed) {
+        m_layoutOwed = false;
+        doItemsLayout();
+    }
+}
+
+void XqVideoView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    releaseHeldLayout();
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void XqVideoView::updateItemHeight(const QModelIndex &index)

@@ -1,8 +1,9 @@
 // The media list view and its delegate: levels, group-last rows, row heights by level
 // and zoom, selection queries, the deferred row triggers, the row-control press and
 // wheel rules, file drops and the row drag format, the guarded model, nine-part
-// painting, building row widgets only for rows in view, and a render under the
-// default skin.
+// painting, row widgets only for the rows in and near the view (placed without laying
+// the list out again, let go of far from the view unless in use), a growing list laid
+// out and repainted a few times a second, and a render under the default skin.
 #include "customitemdelegate.h"
 #include "specialskinwidget.h"
 #include "viewtestitems.h"
@@ -10,7 +11,10 @@
 #include <bqresourcemgr.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QPainter>
@@ -35,12 +39,40 @@ public:
     using XqVideoView::paintItemBackground;
 };
 
+// A model that counts the indexes the view asks it for: laying the list out asks for
+// every row.
+class CountingModel : public XqVideoModel
+{
+public:
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override
+    {
+        ++indexCalls;
+        return XqVideoModel::index(row, column, parent);
+    }
+    mutable int indexCalls = 0;
+};
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // A model with a shown view attached, filled by the tests.
 struct Fixture
 {
     explicit Fixture(bool attach = true, QSize size = QSize(640, 480))
     {
-        model = std::make_unique<XqVideoModel>();
+        model = std::make_unique<CountingModel>();
         view = std::make_unique<OpenView>();
         view->setModel(model.get());
         if (attach)
@@ -82,7 +114,7 @@ struct Fixture
     }
     QModelIndex index(XqVideoModelItem *item) const { return model->itemIndex(item, 0); }
 
-    std::unique_ptr<XqVideoModel> model;
+    std::unique_ptr<CountingModel> model;
     std::unique_ptr<OpenView> view;
 };
 
@@ -157,7 +189,14 @@ private Q_SLOTS:
     void lazyWidgetsOnInsert();
     void lazyWidgetsOneByOne();
     void lazyWidgetsOnScrollResizeExpand();
-    void rowWidgetsKeptAndOwned();
+    void rowWidgetsKeptNearAndOwned();
+    void rowWidgetsBoundedWhileScrolling();
+    void placingWidgetsLaysOutNoOtherRows();
+    void rowWidgetsInUseStay();
+    void removedRowGetsNoStaleWidget();
+
+    void growingListRepaintsFewTimes();
+    void otherChangesDuringGrowthAtOnce();
 
     void branchMark_data();
     void branchMark();
@@ -1019,14 +1058,16 @@ void TestVideoView::lazyWidgetsOnInsert()
             QVERIFY2(!items.at(row)->getItemWidget(), qPrintable(QString::number(row)));
     }
 
-    // Scrolled to the end: the rows there have theirs, the first ones keep theirs.
-    QWidget *firstWidget = items.first()->getItemWidget();
+    // Scrolled to the end: the rows there have theirs; the first ones, far from the view
+    // now, have let go of theirs.
+    QPointer<QWidget> firstWidget = items.first()->getItemWidget();
     f.view->scrollToBottom();
     settle();
     const QString atEnd = checkShownRowsHaveWidgets(f);
     QVERIFY2(atEnd.isEmpty(), qPrintable(atEnd));
     QVERIFY(items.last()->getItemWidget());
-    QCOMPARE(items.first()->getItemWidget(), firstWidget);
+    QVERIFY(!items.first()->getItemWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(firstWidget.isNull(), 2000);
     QVERIFY(rowsWithWidgets(items) <= 2 * bound);
     QVERIFY(!items.at(1000)->getItemWidget());
 }
@@ -1095,29 +1136,254 @@ void TestVideoView::lazyWidgetsOnScrollResizeExpand()
     QVERIFY(hiddenRows.first()->getItemWidget());
 }
 
-void TestVideoView::rowWidgetsKeptAndOwned()
+void TestVideoView::rowWidgetsKeptNearAndOwned()
 {
     Fixture f;
-    const QList<XqVideoModelItem *> items = f.addMany(30, QStringLiteral("row"));
+    const QList<XqVideoModelItem *> items = f.addMany(60, QStringLiteral("row"));
     QVERIFY(f.show());
     settle();
     QPointer<QWidget> widget = items.at(2)->getItemWidget();
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), f.view->viewport());
-    f.view->scrollToBottom();
+    // A page down and back: the row stayed near the view and kept its widget.
+    QScrollBar *bar = f.view->verticalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     settle();
     const int built = rowShapeWidgetsBuilt;
-    f.view->scrollToTop();
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
     settle();
-    f.view->scrollToBottom();
-    settle();
-    // Shown again, the rows keep the widgets they had; nothing is built anew.
     QCOMPARE(items.at(2)->getItemWidget(), widget.data());
     QCOMPARE(rowShapeWidgetsBuilt, built);
+
+    // Far away it lets go of it; back in view it gets a new one from its item.
+    f.view->scrollToBottom();
+    settle();
+    QVERIFY(!items.at(2)->getItemWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 2000);
+    f.view->scrollToTop();
+    settle();
+    widget = items.at(2)->getItemWidget();
+    QVERIFY(widget);
+    QCOMPARE(f.view->indexWidget(f.index(items.at(2))), widget.data());
+    QVERIFY(widget->isVisible());
+
     // Removing the row ends its widget; the view owned it.
     f.root()->removeChildItem(items.at(2));
     delete items.at(2);
     QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 2000);
+}
+
+void TestVideoView::rowWidgetsBoundedWhileScrolling()
+{
+    Fixture f;
+    const QList<XqVideoModelItem *> items = f.addMany(600, QStringLiteral("row"));
+    QVERIFY(f.show());
+    settle();
+    // The viewport, two pages above it and two below it, and a row cut at each edge.
+    const int page = f.view->viewport()->height();
+    const int bound = 5 * page / 114 + 4;
+    QScrollBar *bar = f.view->verticalScrollBar();
+    int steps = 0;
+    int most = 0;
+    while (bar->value() < bar->maximum()) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        settle();
+        ++steps;
+        if (steps % 10 != 0 && bar->value() < bar->maximum())
+            continue;
+        const QString wrong = checkShownRowsHaveWidgets(f);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int alive = f.view->viewport()
+                              ->findChildren<RowShapeFrame *>(QString(), Qt::FindDirectChildrenOnly)
+                              .size();
+        most = qMax(most, alive);
+        QVERIFY2(rowsWithWidgets(items) <= bound && alive <= bound,
+                 qPrintable(QStringLiteral("%1 rows hold widgets, %2 alive, bound %3")
+                                .arg(rowsWithWidgets(items))
+                                .arg(alive)
+                                .arg(bound)));
+    }
+    QVERIFY(steps > 100);
+    QVERIFY(most > page / 114);
+    // Every row was shown once; about as many widgets were built, not one per row twice.
+    QVERIFY(rowShapeWidgetsBuilt >= items.size());
+    QVERIFY(rowShapeWidgetsBuilt <= items.size() + 2 * bound);
+}
+
+void TestVideoView::placingWidgetsLaysOutNoOtherRows()
+{
+    Fixture f;
+    f.addMany(10000, QStringLiteral("row"));
+    QVERIFY(f.show());
+    settle();
+    QScrollBar *bar = f.view->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    // Each page down shows rows without widgets, which get theirs: asking the model for
+    // the indexes of the rows around the view is all it may take.
+    for (int step = 0; step < 3; ++step) {
+        f.model->indexCalls = 0;
+        const int built = rowShapeWidgetsBuilt;
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        settle();
+        QVERIFY(rowShapeWidgetsBuilt > built);
+        QVERIFY2(f.model->indexCalls < 1000,
+                 qPrintable(QStringLiteral("%1 indexes asked for").arg(f.model->indexCalls)));
+    }
+}
+
+void TestVideoView::rowWidgetsInUseStay()
+{
+    Fixture f;
+    const QList<XqVideoModelItem *> items = f.addMany(200, QStringLiteral("row"));
+    QVERIFY(f.show());
+    QApplication::setActiveWindow(f.view.get());
+    settle();
+    QScrollBar *bar = f.view->verticalScrollBar();
+    // Scrolls the rows at the top far out of view and back; false when a row that had to
+    // keep its widget lost it.
+    auto farAndBack = [&](XqVideoModelItem *item, int far) {
+        QPointer<QWidget> widget = item->getItemWidget();
+        bar->setValue(far);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool kept = widget && item->getItemWidget() == widget;
+        bar->setValue(0);
+        settle();
+        return kept && item->getItemWidget() == widget;
+    };
+
+    // The row with the focus.
+    QPointer<QWidget> focused = items.at(0)->getItemWidget();
+    QPointer<QWidget> plain = items.at(2)->getItemWidget();
+    QVERIFY(focused && plain);
+    auto *check = focused->findChild<QCheckBox *>(QStringLiteral("listCheckBox"));
+    check->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(check->hasFocus());
+    QVERIFY(farAndBack(items.at(0), 100));
+    QVERIFY(plain.isNull());
+
+    // The row with an open popup (which has the focus now).
+    QPointer<QWidget> popupRow = items.at(1)->getItemWidget();
+    auto *box = popupRow->findChild<QComboBox *>(QStringLiteral("listAudioCombox"));
+    box->showPopup();
+    QTRY_VERIFY(box->view()->isVisible());
+    QVERIFY(!check->hasFocus());
+    bar->setValue(100);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(popupRow);
+    QCOMPARE(items.at(1)->getItemWidget(), popupRow.data());
+    QVERIFY(box->view()->isVisible());
+    // The focused row lost the focus to the popup and so its widget.
+    QVERIFY(focused.isNull());
+
+    // Once out of use, the widget goes at the next placement.
+    box->hidePopup();
+    f.view->setFocus();
+    bar->setValue(101);
+    settle();
+    QTRY_VERIFY_WITH_TIMEOUT(popupRow.isNull(), 2000);
+    bar->setValue(0);
+    settle();
+    QVERIFY(items.at(1)->getItemWidget());
+    QCOMPARE(f.view->indexWidget(f.index(items.at(1))), items.at(1)->getItemWidget());
+}
+
+void TestVideoView::removedRowGetsNoStaleWidget()
+{
+    // The item view lets go of the widgets on a reset and deletes them later; an item that
+    // is shown again before that must build a new one, not hand out the dying one.
+    Fixture f;
+    const QList<XqVideoModelItem *> items = f.addMany(20, QStringLiteral("row"));
+    QVERIFY(f.show());
+    settle();
+    QPointer<QWidget> before = items.at(0)->getItemWidget();
+    QVERIFY(before);
+    f.view->reset();
+    settle();
+    QTRY_VERIFY_WITH_TIMEOUT(before.isNull(), 2000);
+    settle();
+    QWidget *after = items.at(0)->getItemWidget();
+    QVERIFY(after);
+    QCOMPARE(f.view->indexWidget(f.index(items.at(0))), after);
+}
+
+void TestVideoView::growingListRepaintsFewTimes()
+{
+    // Rows handed over one at a time, with the event loop running between them, as a
+    // loader run delivers them.
+    Fixture f;
+    QVERIFY(f.show());
+    settle();
+    PaintCounter counter;
+    f.view->viewport()->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    QList<XqVideoModelItem *> items;
+    while (clock.elapsed() < 800 || items.size() < 100) {
+        items << f.add(QStringLiteral("row %1").arg(items.size()));
+        QCoreApplication::processEvents();
+    }
+    const qint64 elapsed = clock.elapsed();
+    // Four flushes a second, the first row at once, and one paint of slack.
+    const int allowed = int(elapsed / 250) + 3;
+    QVERIFY2(counter.paints <= allowed,
+             qPrintable(QStringLiteral("%1 paints for %2 rows in %3 ms, allowed %4")
+                            .arg(counter.paints)
+                            .arg(items.size())
+                            .arg(elapsed)
+                            .arg(allowed)));
+    QVERIFY(counter.paints >= 2);
+    // Every row arrived on its own, and the list shows them all at the end of the run.
+    QCOMPARE(f.model->rowCount(), items.size());
+    emit f.model->filesAppended();
+    QVERIFY(f.view->visualRect(f.index(items.last())).isValid());
+    f.view->scrollToBottom();
+    settle();
+    QVERIFY(items.last()->getItemWidget());
+    QVERIFY(f.view->indexWidget(f.index(items.last())));
+}
+
+void TestVideoView::otherChangesDuringGrowthAtOnce()
+{
+    // While appends wait for their flush, an insert elsewhere, a removal and a move are
+    // taken in at once, and the rows the view shows are those of the model.
+    Fixture f;
+    QVERIFY(f.show());
+    settle();
+    f.add(QStringLiteral("first"));
+    settle();
+    RowShapeItem *appended = f.add(QStringLiteral("appended"));
+    // Held: the appended row is not laid out yet.
+    QVERIFY(!f.view->visualRect(f.index(appended)).isValid());
+
+    auto *front = new RowShapeItem(f.model.get(), QStringLiteral("front"));
+    QVERIFY(f.root()->insertChildItem(front, 0));
+    QVERIFY(f.view->visualRect(f.index(front)).isValid());
+    QVERIFY(f.view->visualRect(f.index(appended)).isValid());
+    QCOMPARE(f.view->indexAt(f.view->visualRect(f.index(front)).center()), f.index(front));
+    QCOMPARE(f.view->indexAt(f.view->visualRect(f.index(appended)).center()), f.index(appended));
+
+    RowShapeItem *held = f.add(QStringLiteral("held"));
+    QVERIFY(!f.view->visualRect(f.index(held)).isValid());
+    f.root()->removeChildItem(front);
+    delete front;
+    QVERIFY(f.view->visualRect(f.index(held)).isValid());
+    QCOMPARE(f.view->indexAt(f.view->visualRect(f.index(held)).center()), f.index(held));
+
+    RowShapeItem *last = f.add(QStringLiteral("last"));
+    QVERIFY(!f.view->visualRect(f.index(last)).isValid());
+    QVERIFY(f.model->moveTop(f.index(last)) >= 0);
+    QCOMPARE(f.view->indexAt(QPoint(5, 5)), f.index(last));
+    for (int row = 0; row < f.model->rowCount(); ++row) {
+        const QModelIndex index = f.model->index(row, 0);
+        QCOMPARE(f.view->indexAt(f.view->visualRect(index).center()), index);
+    }
+    settle();
+    const QString wrong = checkShownRowsHaveWidgets(f);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 // Branch marks ---------------------------------------------------------------------

@@ -9,6 +9,11 @@
 #include <ci_subtitle.h>
 #include <ciinput.h>
 
+namespace {
+// The item's property that holds the stream of the entry its row shows.
+const char *const kShownStream = "xqShownSubtitleStream";
+} // namespace
+
 ItemWidgetSubtitleCell::ItemWidgetSubtitleCell()
 {
     m_list = new CComboBox;
@@ -82,8 +87,17 @@ void ItemWidgetSubtitleCell::refreshSubtitles()
         }
     }
     m_list->addItem(QIcon(), tr("No Subtitle"), -1);
-    m_list->setCurrentIndex(m_list->findData(defaultStream));
+    const QVariant shown = item ? item->property(kShownStream) : QVariant();
+    const int shownRow = shown.isValid() ? m_list->findData(shown.toInt()) : -1;
+    m_list->setCurrentIndex(shownRow >= 0 ? shownRow : m_list->findData(defaultStream));
     m_list->setEnabled(m_list->count() > 1);
+}
+
+void ItemWidgetSubtitleCell::showStream(int stream)
+{
+    m_list->setCurrentIndex(m_list->findData(stream));
+    if (item)
+        item->setProperty(kShownStream, stream);
 }
 
 void ItemWidgetSubtitleCell::onSubtitleSelectChanged(int row)
@@ -93,6 +107,7 @@ void ItemWidgetSubtitleCell::onSubtitleSelectChanged(int row)
     const int stream = m_list->itemData(row).toInt();
     XqVideoModel *model = modelOf(item);
     if (stream >= 0) {
+        showStream(stream);
         if (model)
             model->notifyDataChangedToWindow(indexOf(item), XqVideoModelItem::SubtitleStreamRole,
                                              stream);
@@ -100,6 +115,7 @@ void ItemWidgetSubtitleCell::onSubtitleSelectChanged(int row)
     }
     if (!item->setSubtitleTrack(-1))
         return;
+    showStream(-1);
     item->setForceSubtitle(false, false);
     if (model)
         model->notifyIndexEditDataChanged(indexOf(item));
@@ -113,7 +129,7 @@ void ItemWidgetSubtitleCell::onVideoItemDataChanged(const char *key, int role,
         return;
     // Changing the current entry from code does not emit activated, so the host is not
     // told again.
-    m_list->setCurrentIndex(m_list->findData(-1));
+    showStream(-1);
 }
 
 void ItemWidgetSubtitleCell::updateLanguage(const QString &)

@@ -4,6 +4,11 @@
 // Subtitle"). Picking a stream is reported to the host, which applies it; "No Subtitle"
 // is applied to the item here and clears the forced subtitles.
 //
+// The entry the list shows is also kept with the item (a property of its own), because a
+// picked stream is not in the item until the host applies it: the view lets go of the
+// widgets of rows far out of view, and the list built anew for the row shows the same
+// entry, as it does after a change of language.
+//
 // The cell is a Qt child of its CComboBox ("listSubtitleCombox" plus the level suffix).
 #pragma once
 
@@ -34,5 +39,8 @@ public slots:
     void updateLanguage(const QString &language);
 
 private:
+    // Makes the entry of the stream current and keeps it with the item.
+    void showStream(int stream);
+
     CComboBox *m_list = nullptr;
 };

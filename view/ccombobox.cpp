@@ -5,8 +5,10 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
+#include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QWheelEvent>
+#include <QtMath>
 
 namespace {
 // Swallows the style changes that reach a box before it is first shown and while its
@@ -32,6 +34,16 @@ CComboBox::CComboBox(QWidget *parent)
     : QComboBox(parent)
 {
     deferPopup(this);
+    // The size follows the entries, which the cells refill on a change of language or
+    // profile. (The box's own policy for that, AdjustToContents, builds the popup.)
+    auto entriesChanged = [this] {
+        m_hint = QSize();
+        updateGeometry();
+    };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, entriesChanged);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, entriesChanged);
+    connect(model(), &QAbstractItemModel::dataChanged, this, entriesChanged);
+    connect(model(), &QAbstractItemModel::modelReset, this, entriesChanged);
 }
 
 void CComboBox::deferPopup(QComboBox *box)
@@ -55,6 +67,42 @@ void CComboBox::showPopup()
     }
     popup->setMinimumWidth(width);
     QComboBox::showPopup();
+}
+
+QSize CComboBox::sizeHint() const
+{
+    if (m_hint.isValid())
+        return m_hint;
+    // Measured as the toolkit measures a box whose entries carry icons: the widest text,
+    // the icon and a gap of 4 pixels in front of it, inside the style's frame.
+    const QFontMetrics metrics = fontMetrics();
+    const bool withIcon = icon && !icon->isNull();
+    int width = 0;
+    for (int row = 0; row < count(); ++row)
+        width = qMax(width, metrics.boundingRect(itemText(row)).width());
+    if (count() == 0)
+        width = 7 * metrics.horizontalAdvance(QLatin1Char('x'));
+    int height = qMax(qCeil(QFontMetricsF(metrics).height()), 14) + 2;
+    if (withIcon) {
+        width += iconSize().width() + 4;
+        height = qMax(height, iconSize().height() + 2);
+    }
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    m_hint = style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(width, height), this);
+    return m_hint;
+}
+
+QSize CComboBox::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void CComboBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        m_hint = QSize();
+    QComboBox::changeEvent(event);
 }
 
 void CComboBox::wheelEvent(QWheelEvent *event)

@@ -2,7 +2,8 @@
 // widest entry, a wheel that never changes the entry (the event goes on to the list
 // view, which scrolls), and an optional icon painted in front of the current entry.
 // The icon is lent by its owner (the skin holder, which lives as long as the process)
-// and is not owned.
+// and is not owned. The box is as wide as its widest entry with that icon in front,
+// and follows its entries when they change.
 //
 // deferPopup() keeps a combo box (this one or any other, such as the profile box) from
 // building its popup before it is first shown: under an application style sheet Qt
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QSize>
 
 class QIcon;
 
@@ -25,19 +27,25 @@ public:
     void setIcon(const QIcon *newIcon)
     {
         icon = newIcon;
+        m_hint = QSize();
+        updateGeometry();
         update();
     }
     const QIcon *currentIcon() const { return icon; }
 
     void showPopup() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // Defers the box's popup until the box is shown or opened.
     static void deferPopup(QComboBox *box);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     const QIcon *icon = nullptr;
+    mutable QSize m_hint;
 };

@@ -1,8 +1,8 @@
 #include "itemwidgetioinfocell.h"
 
 #include "cautoscaletextlabel.h"
-#include "itemwidgetlabelcell.h"
 #include "itemwidgetlayout.h"
+#include "itemwidgettypebadges.h"
 #include "xqvideomodel.h"
 #include "xqvideomodelitem.h"
 #include "xqvideoview.h"
@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -37,32 +38,27 @@ ItemWidgetIOInfoCell::ItemWidgetIOInfoCell(QWidget *parent)
     m_sourceFrame->setObjectName(QStringLiteral("listSrcInfoFrm"));
     m_targetFrame = plainFrame(this);
     m_targetFrame->setObjectName(QStringLiteral("listTarInfoFrm"));
-    targetNameFrame = plainFrame(m_targetFrame);
-    typeFrame = plainFrame(this);
 
     sourceNameLabel = new CAutoScaleTextLabel(m_sourceFrame);
     sourceResolutionLabel = new QLabel(m_sourceFrame);
     sourceDurationLabel = new QLabel(m_sourceFrame);
-    targetNameLabel = new CAutoScaleTextLabel(targetNameFrame);
+    targetNameLabel = new CAutoScaleTextLabel(m_targetFrame);
     targetNameLabel->setObjectName(QStringLiteral("listTarlbl"));
     targetNameLabel->setDoubleClickEnabled(true);
-    m_editButton = new QToolButton(targetNameFrame);
+    m_editButton = new QToolButton(m_targetFrame);
     m_editButton->setObjectName(QStringLiteral("listEditBtn"));
     targetResolutionLabel = new QLabel(m_targetFrame);
     targetDurationLabel = new QLabel(m_targetFrame);
-    m_sourceType = new ItemWidgetLabelCell(typeFrame);
-    m_sourceType->setLabelType(ItemWidgetLabelCell::SourceType);
-    m_arrow = new ItemWidgetLabelCell(typeFrame);
-    m_arrow->setLabelType(ItemWidgetLabelCell::Arrow);
-    m_targetType = new ItemWidgetLabelCell(typeFrame);
-    m_targetType->setLabelType(ItemWidgetLabelCell::TargetType);
+    typeBadges = new ItemWidgetTypeBadges(this);
 
-    auto *nameLayout = new QHBoxLayout(targetNameFrame);
-    nameLayout->setContentsMargins(0, 0, 0, 0);
-    nameLayout->setSpacing(4);
-    nameLayout->addWidget(targetNameLabel);
-    nameLayout->addWidget(m_editButton);
-    nameLayout->addItem(horizontalSpacer());
+    // The output name line is a layout of the target frame, not a frame of its own: a
+    // list keeps a row widget for every row near the view, and every widget costs.
+    m_nameLayout = new QHBoxLayout;
+    m_nameLayout->setContentsMargins(0, 0, 0, 0);
+    m_nameLayout->setSpacing(4);
+    m_nameLayout->addWidget(targetNameLabel);
+    m_nameLayout->addWidget(m_editButton);
+    m_nameLayout->addItem(horizontalSpacer());
 
     auto *sourceLayout = new QVBoxLayout(m_sourceFrame);
     sourceLayout->setContentsMargins(0, 0, 0, 0);
@@ -74,24 +70,16 @@ ItemWidgetIOInfoCell::ItemWidgetIOInfoCell(QWidget *parent)
     auto *targetLayout = new QVBoxLayout(m_targetFrame);
     targetLayout->setContentsMargins(0, 0, 0, 0);
     targetLayout->setSpacing(0);
-    targetLayout->addWidget(targetNameFrame);
+    targetLayout->addLayout(m_nameLayout);
     targetLayout->addWidget(targetResolutionLabel);
     targetLayout->addWidget(targetDurationLabel);
-
-    auto *typeLayout = new QHBoxLayout(typeFrame);
-    typeLayout->setContentsMargins(0, 0, 0, 0);
-    typeLayout->addItem(horizontalSpacer());
-    typeLayout->addWidget(m_sourceType);
-    typeLayout->addWidget(m_arrow);
-    typeLayout->addWidget(m_targetType);
-    typeLayout->addItem(horizontalSpacer());
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_sourceFrame);
     layout->addItem(horizontalSpacer());
-    layout->addWidget(typeFrame);
+    layout->addWidget(typeBadges);
     layout->addItem(horizontalSpacer());
     layout->addWidget(m_targetFrame);
 
@@ -130,7 +118,7 @@ int ItemWidgetIOInfoCell::editorHeight()
     const QString currentFont = QApplication::font().key();
     if (height < 0 || currentStyle != styleName || currentSheet != styleSheet
         || currentFont != fontKey) {
-        QLineEdit probe(targetNameFrame);
+        QLineEdit probe(m_targetFrame);
         probe.setObjectName(QStringLiteral("listNameEdit"));
         probe.hide();
         height = probe.sizeHint().height();
@@ -145,14 +133,15 @@ QLineEdit *ItemWidgetIOInfoCell::nameEditor()
 {
     if (m_editor)
         return m_editor;
-    m_editor = new QLineEdit(targetNameFrame);
+    m_editor = new QLineEdit(m_targetFrame);
     m_editor->setObjectName(levelName(QStringLiteral("listNameEdit"), level));
     // One compiled pattern serves every row's editor.
     static const QRegularExpression namePattern {QLatin1String(outputNamePattern)};
     m_editor->setValidator(new QRegularExpressionValidator(namePattern, m_editor));
     m_editor->hide();
     // Between the output name and the edit button.
-    static_cast<QHBoxLayout *>(targetNameFrame->layout())->insertWidget(1, m_editor);
+    m_nameLayout->insertWidget(1, m_editor);
+    m_editor->installEventFilter(this);
     connect(m_editor, &QLineEdit::editingFinished, this, &ItemWidgetIOInfoCell::onEditFinished);
     return m_editor;
 }
@@ -168,10 +157,7 @@ void ItemWidgetIOInfoCell::setItem(XqVideoModelItem *newItem)
         return;
     item = newItem;
     level = rowLevel();
-    for (ItemWidgetLabelCell *label : {m_targetType, m_sourceType, m_arrow}) {
-        label->presetLevel(level);
-        label->setItem(newItem);
-    }
+    typeBadges->setItem(newItem, level);
 
     sourceNameLabel->setText(item->name());
     sourceResolutionLabel->setText(itemText(XqVideoModelItem::xqvideo_column_resolution));
@@ -196,9 +182,11 @@ void ItemWidgetIOInfoCell::setItem(XqVideoModelItem *newItem)
 
 void ItemWidgetIOInfoCell::setNoProfile()
 {
-    targetNameFrame->hide();
+    m_noProfile = true;
+    targetNameLabel->hide();
+    m_editButton->hide();
     targetResolutionLabel->hide();
-    typeFrame->hide();
+    typeBadges->hide();
 }
 
 void ItemWidgetIOInfoCell::updateOutputResolution()
@@ -269,7 +257,8 @@ void ItemWidgetIOInfoCell::onVideoItemDataChanged(const char *key, int role, con
 
 void ItemWidgetIOInfoCell::onEditBtnClicked()
 {
-    if (!item)
+    // A row without an output of its own has no output name to edit.
+    if (!item || m_noProfile)
         return;
     QLineEdit *editor = nameEditor();
     editorOpen = true;
@@ -305,6 +294,27 @@ void ItemWidgetIOInfoCell::onEditFinished()
     update();
 }
 
+void ItemWidgetIOInfoCell::cancelEdit()
+{
+    if (!editorOpen)
+        return;
+    // Cleared first: hiding the editor takes its focus, which finishes the editing.
+    editorOpen = false;
+    m_editor->hide();
+    targetNameLabel->show();
+    update();
+}
+
+bool ItemWidgetIOInfoCell::eventFilter(QObject *object, QEvent *event)
+{
+    if (object == m_editor && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && editorOpen) {
+        cancelEdit();
+        return true;
+    }
+    return QFrame::eventFilter(object, event);
+}
+
 void ItemWidgetIOInfoCell::updateLanguage(const QString &)
 {
     if (item)
@@ -313,7 +323,7 @@ void ItemWidgetIOInfoCell::updateLanguage(const QString &)
 
 void ItemWidgetIOInfoCell::paintEvent(QPaintEvent *event)
 {
-    const bool showButton = !editorOpen && !targetNameFrame->isHidden() && isHoveredRow();
+    const bool showButton = !editorOpen && !m_noProfile && isHoveredRow();
     if (m_editButton->isVisibleTo(this) != showButton)
         m_editButton->setVisible(showButton);
     QFrame::paintEvent(event);

@@ -4,10 +4,12 @@
 // between them the source type, an arrow and the output type. The output name is edited
 // in place ("listNameEdit", opened by the edit button "listEditBtn" shown while the mouse
 // is over the row, by a double click on the name or by the item's edit request); the
-// editor takes only characters an output name may hold. The editor is built when it is
-// first needed (editing starts, or nameEditor() is asked for it): a list keeps a row widget
-// per row, and few rows are ever renamed. For a clip segment without a profile of its own
-// (setNoProfile) the output part shows only the duration.
+// editor takes only characters an output name may hold; Enter or leaving it renames,
+// Escape closes it and keeps the name. The editor is built when it is first needed
+// (editing starts, or nameEditor() is asked for it): a list keeps a row widget for every
+// row near the view, and few rows are ever renamed. The type pictures between source and
+// output are painted by one widget (ItemWidgetTypeBadges). For a clip segment without a
+// profile of its own (setNoProfile) the output part shows only the duration.
 //
 // A widget cell: the frame is the cell and owns every child widget; the row widget owns
 // the frame.
@@ -19,7 +21,8 @@
 #include <QVariant>
 
 class CAutoScaleTextLabel;
-class ItemWidgetLabelCell;
+class ItemWidgetTypeBadges;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -52,8 +55,9 @@ public:
     QToolButton *editButton() const { return m_editButton; }
     QLabel *targetResolution() const { return targetResolutionLabel; }
     QLabel *targetDuration() const { return targetDurationLabel; }
-    QFrame *targetNameFrameWidget() const { return targetNameFrame; }
-    QFrame *typeFrameWidget() const { return typeFrame; }
+    ItemWidgetTypeBadges *typeBadgesWidget() const { return typeBadges; }
+    // Closes the output name editor and keeps the name.
+    void cancelEdit();
 
 public slots:
     void onVideoItemDataChanged(const char *key, int role, const QVariant &value);
@@ -63,6 +67,8 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Escape in the name editor.
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     QString itemText(const char *key, int role = Qt::DisplayRole) const;
@@ -77,13 +83,11 @@ private:
     QToolButton *m_editButton = nullptr;
     QLabel *targetResolutionLabel = nullptr;
     QLabel *targetDurationLabel = nullptr;
-    ItemWidgetLabelCell *m_sourceType = nullptr;
-    ItemWidgetLabelCell *m_arrow = nullptr;
-    ItemWidgetLabelCell *m_targetType = nullptr;
+    ItemWidgetTypeBadges *typeBadges = nullptr;
     QFrame *m_sourceFrame = nullptr;
     QFrame *m_targetFrame = nullptr;
-    QFrame *targetNameFrame = nullptr;
-    QFrame *typeFrame = nullptr;
+    QHBoxLayout *m_nameLayout = nullptr;
     bool editorOpen = false;
+    bool m_noProfile = false;
     int level = 1;
 };

@@ -71,7 +71,7 @@ void ItemWidgetLabelCell::setItem(XqVideoModelItem *newItem)
     }
     level = rowLevel();
     if (labelType == Arrow) {
-        setMinimumWidth(SpecialSkinWidget::instance()->thumbArrowData(arrowSlot(level)).width());
+        setMinimumWidth(arrowPicture(level).width());
         return;
     }
     updateTypeIcon();
@@ -80,10 +80,8 @@ void ItemWidgetLabelCell::setItem(XqVideoModelItem *newItem)
                 &ItemWidgetLabelCell::onVideoItemDataChanged);
 }
 
-void ItemWidgetLabelCell::updateTypeIcon()
+QImage ItemWidgetLabelCell::typePicture(XqVideoModelItem *item, int labelType, int level)
 {
-    if (!item || (labelType != SourceType && labelType != TargetType))
-        return;
     bool video = false;
     bool is3D = false;
     if (XqVideoModel *model = modelOf(item)) {
@@ -94,10 +92,20 @@ void ItemWidgetLabelCell::updateTypeIcon()
     }
     SpecialSkinWidget *skin = SpecialSkinWidget::instance();
     const int slot = typePictureSlot(level);
-    const QImage picture = !video
-        ? skin->thumbAudioTypeImageData(slot)
-        : (!is3D ? skin->thumb2DTypeImageData(slot) : skin->thumb3DTypeImageData(slot));
-    setPixmap(sharedPixmap(picture));
+    return !video ? skin->thumbAudioTypeImageData(slot)
+                  : (!is3D ? skin->thumb2DTypeImageData(slot) : skin->thumb3DTypeImageData(slot));
+}
+
+QImage ItemWidgetLabelCell::arrowPicture(int level)
+{
+    return SpecialSkinWidget::instance()->thumbArrowData(arrowSlot(level));
+}
+
+void ItemWidgetLabelCell::updateTypeIcon()
+{
+    if (!item || (labelType != SourceType && labelType != TargetType))
+        return;
+    setPixmap(sharedPixmap(typePicture(item, labelType, level)));
 }
 
 void ItemWidgetLabelCell::onVideoItemDataChanged(const char *key, int, const QVariant &)
@@ -132,7 +140,7 @@ QSize ItemWidgetLabelCell::minimumSizeHint() const
 void ItemWidgetLabelCell::paintEvent(QPaintEvent *event)
 {
     if (labelType == Arrow) {
-        const QImage arrow = SpecialSkinWidget::instance()->thumbArrowData(arrowSlot(level));
+        const QImage arrow = arrowPicture(level);
         if (arrow.isNull())
             return;
         QPainter painter(this);

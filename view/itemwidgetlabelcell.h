@@ -9,6 +9,7 @@
 
 #include "itemwidgetcell.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QVariant>
 
@@ -28,6 +29,12 @@ public:
     void setLabelType(int type) { labelType = type; }
     int type() const { return labelType; }
     void updateTypeIcon();
+
+    // The source's (SourceType) or the output's (TargetType) type picture of the item for
+    // a row of that level: audio without video, else 2D or 3D.
+    static QImage typePicture(XqVideoModelItem *item, int labelType, int level);
+    // The arrow between the type pictures for a row of that level.
+    static QImage arrowPicture(int level);
     // The name as the label shows it at its current width (type 0).
     QString shownText() const;
 

@@ -13,6 +13,7 @@
 #include "itemwidgetprofilecell.h"
 #include "itemwidgetsubtitlecell.h"
 #include "itemwidgetthumbcell.h"
+#include "itemwidgettypebadges.h"
 #include "specialskinwidget.h"
 #include "xqmediaoutputitem.h"
 #include "xqvideoview.h"
@@ -144,6 +145,7 @@ private slots:
     void renameEmptyOrUnchangedKeepsName_data();
     void renameEmptyOrUnchangedKeepsName();
     void editRequestOpensEditor();
+    void escapeCancelsRename();
     void destroyingWithOpenEditorLeavesName();
     void nameValidator_data();
     void nameValidator();
@@ -922,6 +924,38 @@ void TstCells::editRequestOpensEditor()
     QVERIFY(!cell->isEditorOpen());
 }
 
+void TstCells::escapeCancelsRename()
+{
+    XqVideoItem *row = addRow(plainVideo(), m_stereo, QStringLiteral("/media/holiday.mp4"));
+    auto *cell = new ItemWidgetIOInfoCell;
+    auto widget = widgetOf(cell);
+    cell->setItem(row);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    QApplication::setActiveWindow(widget.get());
+    QSignalSpy edits(m_model.get(), &XqVideoModel::editDataChanged);
+    QTest::mouseDClick(cell->targetName(), Qt::LeftButton);
+    QVERIFY(cell->isEditorOpen());
+    QTRY_VERIFY(cell->nameEditor()->hasFocus());
+    QTest::keyClicks(cell->nameEditor(), QStringLiteral("beach"));
+    QTest::keyClick(cell->nameEditor(), Qt::Key_Escape);
+    QVERIFY(!cell->isEditorOpen());
+    QVERIFY(cell->nameEditor()->isHidden());
+    QVERIFY(cell->targetName()->isVisible());
+    // The focus leaving the closed editor renames nothing either.
+    widget->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(row->data(QLatin1String(kOutput), Qt::EditRole).toString(), QStringLiteral("holiday"));
+    QCOMPARE(cell->targetName()->fullText(), QStringLiteral("holiday.mp4"));
+    QCOMPARE(edits.count(), 0);
+    // Opened again, it starts from the name, not from what was typed.
+    QTest::mouseDClick(cell->targetName(), Qt::LeftButton);
+    QCOMPARE(cell->nameEditor()->text(), QStringLiteral("holiday"));
+    QTest::keyClicks(cell->nameEditor(), QStringLiteral("beach"));
+    QTest::keyClick(cell->nameEditor(), Qt::Key_Return);
+    QCOMPARE(row->data(QLatin1String(kOutput), Qt::EditRole).toString(), QStringLiteral("beach"));
+}
+
 void TstCells::destroyingWithOpenEditorLeavesName()
 {
     XqVideoItem *row = addRow(plainVideo(), m_stereo, QStringLiteral("/media/party.mp4"));
@@ -976,9 +1010,14 @@ void TstCells::noProfileHidesOutput()
     cell->setItem(row);
     widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
-    QVERIFY(!cell->targetNameFrameWidget()->isVisible());
+    QVERIFY(!cell->targetName()->isVisible());
+    QVERIFY(!cell->editButton()->isVisible());
     QVERIFY(!cell->targetResolution()->isVisible());
-    QVERIFY(!cell->typeFrameWidget()->isVisible());
+    QVERIFY(!cell->typeBadgesWidget()->isVisible());
+    // Nor can its output name be edited.
+    row->edit(XqVideoModelItem::xqvideo_column_output);
+    QVERIFY(!cell->isEditorOpen());
+    QVERIFY(!cell->targetName()->isVisible());
     QVERIFY(cell->targetDuration()->isVisible());
     QVERIFY(cell->sourceName()->isVisible());
 }
@@ -1090,6 +1129,41 @@ void TstCells::typeLabels()
     m_model->isOutputItem(m_model->itemIndex(video, 0), hasVideo, is3D);
     QCOMPARE(target->pixmap().width(), is3D ? 21 : 11);
     QCOMPARE(source->pixmap().width(), 11);
+
+    // The information cell paints the same three pictures side by side in one widget,
+    // and its output picture follows the same announcement.
+    XqVideoItem *plain = addRow(plainVideo(), m_stereo, QStringLiteral("/m/b.mp4"));
+    auto *info = new ItemWidgetIOInfoCell;
+    auto widget = widgetOf(info);
+    info->setItem(plain);
+    ItemWidgetTypeBadges *badges = info->typeBadgesWidget();
+    QCOMPARE(badges->sourcePicture().width(), 11);
+    QCOMPARE(badges->arrowPicture().width(), 41);
+    QCOMPARE(badges->targetPicture().width(), 11);
+    // Painted centred, in the order source, arrow, output.
+    ItemWidgetTypeBadges painted;
+    painted.setItem(plain, 1);
+    const int gap = (painted.sizeHint().width() - 11 - 41 - 11) / 2;
+    QVERIFY(gap >= 0);
+    painted.resize(painted.sizeHint().width() + 20, 16);
+    QImage shown(painted.size(), QImage::Format_ARGB32);
+    shown.fill(Qt::transparent);
+    painted.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(QColor(shown.pixel(10 + 5, 8)), QColor(Qt::red));
+    QCOMPARE(QColor(shown.pixel(10 + 11 + gap + 20, 8)), QColor(Qt::black));
+    QCOMPARE(QColor(shown.pixel(10 + 11 + gap + 41 + gap + 5, 8)), QColor(Qt::red));
+    QCOMPARE(qAlpha(shown.pixel(5, 8)), 0);
+    // Audio sources show the audio picture.
+    auto *soundInfo = new ItemWidgetIOInfoCell;
+    auto soundWidget = widgetOf(soundInfo);
+    soundInfo->setItem(sound);
+    QCOMPARE(soundInfo->typeBadgesWidget()->sourcePicture().width(), 31);
+    plain->input()->SetInputControl(plain->input()->GetInputControl() | CIInputControl_Video3D);
+    plain->input()->video3D.outputType = 1;
+    m_model->itemDataChanged(plain, XqVideoModelItem::xqvideo_column_3dflags);
+    m_model->isOutputItem(m_model->itemIndex(plain, 0), hasVideo, is3D);
+    QCOMPARE(badges->targetPicture().width(), is3D ? 21 : 11);
+    QCOMPARE(badges->sourcePicture().width(), 11);
 }
 
 void TstCells::operationButtons()

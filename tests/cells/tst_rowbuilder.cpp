@@ -216,8 +216,9 @@ void TstRowBuilder::clipAndSegmentByProfile()
         QCOMPARE(checkBoxCount(row.get()), 1);
         QCOMPARE(row->findChild<QCheckBox *>(QStringLiteral("listCheckBox"))->text(),
                  QStringLiteral("Forced Subtitles"));
-        QVERIFY(row->findChild<QWidget *>(QStringLiteral("listTarlbl"))->isHidden() == false);
         QVERIFY(row->findChild<QWidget *>(QStringLiteral("listTarlbl"))->isVisibleTo(row.get())
+                == false);
+        QVERIFY(row->findChild<QWidget *>(QStringLiteral("listEditBtn"))->isVisibleTo(row.get())
                 == false);
     }
     if (type == int(Type::Type_TrimItem) && !usable)

@@ -72,6 +72,23 @@ int main(int argc, char **argv)
     }
 
     {
+        // The widget layer's classes are exported and usable from a host.
+        BqVideoViewer viewer;
+        viewer.resize(400, 300);
+        check(viewer.calcVideoHint(QSize(720, 576), 16, 9) == QSize(400, 224),
+              "a viewer sizes an anamorphic picture");
+        BqPlaySeekingBar bar;
+        bar.setRange(0, 100);
+        bar.setUsableRange(60, 20);
+        check(bar.minUsablePos() == 20 && bar.maxUsablePos() == 60,
+              "a seeking bar takes its usable range");
+        BqFocusRectGeometry geometry;
+        geometry.setFrame(QSize(320, 240));
+        geometry.setRect(QRect(300, 0, 100, 100));
+        check(geometry.rect() == QRect(220, 0, 100, 100), "a focus rectangle stays in its frame");
+    }
+
+    {
         XqVideoModel model;
         XqVideoModelItem *root = model.virtualRootAsItem();
         root->appendItem(QList<XqVideoModelItem *> {new HostRow(&model, QStringLiteral("first")),

@@ -135,48 +135,61 @@ QRect BqFocusRectGeometry::movedBy(const QRect &start, const QPoint &delta) cons
                  moved.height());
 }
 
+namespace {
+
+// One axis of a resize: what the pointer asks for, with the opposite side held,
+// and the most the frame allows. A side the handle does not move keeps its size,
+// or, with a ratio kept, its centre.
+struct Span
+{
+    double want;
+    double most;
+};
+
+Span spanOf(bool movesLow, bool movesHigh, int low, int size, double pointer, int frame,
+            bool centred)
+{
+    const double high = double(low) + size;
+    if (movesLow)
+        return {high - pointer, high};
+    if (movesHigh)
+        return {pointer - low, double(frame) - low};
+    if (centred) {
+        const double centre = low + size / 2.0;
+        return {double(size), 2 * std::min(centre, frame - centre)};
+    }
+    return {double(size), double(size)};
+}
+
+// Where the new size starts on that axis.
+int placeOf(bool movesLow, bool movesHigh, int low, int oldSize, int size, bool centred)
+{
+    if (movesLow)
+        return low + oldSize - size;
+    if (!movesHigh && centred)
+        return int(std::lround(low + oldSize / 2.0 - size / 2.0));
+    return low;
+}
+
+} // namespace
+
 QRect BqFocusRectGeometry::resizedTo(const QRect &start, int handle, const QPointF &point) const
 {
-    const bool horizontal = handle & (LeftEdge | RightEdge);
-    const bool vertical = handle & (TopEdge | BottomEdge);
+    const bool movesLeft = handle & LeftEdge;
+    const bool movesRight = handle & RightEdge;
+    const bool movesTop = handle & TopEdge;
+    const bool movesBottom = handle & BottomEdge;
+    const bool horizontal = movesLeft || movesRight;
+    const bool vertical = movesTop || movesBottom;
     if (!isValid() || (handle & Inside) || (!horizontal && !vertical))
         return start;
 
-    const double frameWidth = m_frame.width();
-    const double frameHeight = m_frame.height();
-    const double left = start.x();
-    const double top = start.y();
-    const double right = left + start.width();
-    const double bottom = top + start.height();
-    const double centreX = left + start.width() / 2.0;
-    const double centreY = top + start.height() / 2.0;
     const double kept = ratio();
     const QSize minimum = minimumSize();
-
-    // What the pointer asks for, with the opposite side held; a side the
-    // handle does not move keeps its size, or its centre when a ratio is kept.
-    double wantWidth = start.width();
-    double maxWidth = start.width();
-    if (handle & LeftEdge) {
-        wantWidth = right - point.x();
-        maxWidth = right;
-    } else if (handle & RightEdge) {
-        wantWidth = point.x() - left;
-        maxWidth = frameWidth - left;
-    } else if (kept > 0) {
-        maxWidth = 2 * std::min(centreX, frameWidth - centreX);
-    }
-    double wantHeight = start.height();
-    double maxHeight = start.height();
-    if (handle & TopEdge) {
-        wantHeight = bottom - point.y();
-        maxHeight = bottom;
-    } else if (handle & BottomEdge) {
-        wantHeight = point.y() - top;
-        maxHeight = frameHeight - top;
-    } else if (kept > 0) {
-        maxHeight = 2 * std::min(centreY, frameHeight - centreY);
-    }
+    const Span across = spanOf(movesLeft, movesRight, start.x(), start.width(), point.x(),
+                               m_frame.width(), kept > 0);
+    const Span down = spanOf(movesTop, movesBottom, start.y(), start.height(), point.y(),
+                             m_frame.height(), kept > 0);
 
     double width;
     double height;
@@ -184,33 +197,24 @@ QRect BqFocusRectGeometry::resizedTo(const QRect &start, int handle, const QPoin
         double want;
         if (horizontal && vertical) {
             // The size on the ratio's line nearest to the pointer's.
-            want = (wantWidth + wantHeight / kept) / (1 + 1 / (kept * kept));
+            want = (across.want + down.want / kept) / (1 + 1 / (kept * kept));
         } else {
-            want = horizontal ? wantWidth : wantHeight * kept;
+            want = horizontal ? across.want : down.want * kept;
         }
-        const double upper = std::min(maxWidth, maxHeight * kept);
+        const double upper = std::min(across.most, down.most * kept);
         const double lower
             = std::min(upper, std::max<double>(minimum.width(), minimum.height() * kept));
         width = std::clamp(want, lower, upper);
         height = width / kept;
     } else {
-        width = horizontal ? std::clamp(wantWidth, double(minimum.width()), maxWidth) : wantWidth;
-        height
-            = vertical ? std::clamp(wantHeight, double(minimum.height()), maxHeight) : wantHeight;
+        width = horizontal ? std::clamp(across.want, double(minimum.width()), across.most)
+                           : across.want;
+        height = vertical ? std::clamp(down.want, double(minimum.height()), down.most) : down.want;
     }
-    const int w = qBound(1, int(std::lround(width)), int(std::floor(maxWidth)));
-    const int h = qBound(1, int(std::lround(height)), int(std::floor(maxHeight)));
-
-    int x = start.x();
-    if (handle & LeftEdge)
-        x = int(right) - w;
-    else if (!(handle & RightEdge) && kept > 0)
-        x = int(std::lround(centreX - w / 2.0));
-    int y = start.y();
-    if (handle & TopEdge)
-        y = int(bottom) - h;
-    else if (!(handle & BottomEdge) && kept > 0)
-        y = int(std::lround(centreY - h / 2.0));
+    const int w = qBound(1, int(std::lround(width)), int(std::floor(across.most)));
+    const int h = qBound(1, int(std::lround(height)), int(std::floor(down.most)));
+    const int x = placeOf(movesLeft, movesRight, start.x(), start.width(), w, kept > 0);
+    const int y = placeOf(movesTop, movesBottom, start.y(), start.height(), h, kept > 0);
     return QRect(qBound(0, x, m_frame.width() - w), qBound(0, y, m_frame.height() - h), w, h);
 }
 

@@ -78,9 +78,7 @@ int BqPlaySeekingBar::userBound(int value) const
 
 void BqPlaySeekingBar::paintTrack(QPainter &painter)
 {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(effectiveGroove());
-    painter.drawRoundedRect(grooveRect(), GrooveThickness / 2.0, GrooveThickness / 2.0);
+    paintGroove(painter);
     // Shown only, the range is all there is to see: it takes the strong colour.
     fillGrooveSpan(painter, minUsablePos(), maxUsablePos(),
                    m_showOnly ? effectiveFill() : effectiveUsable());

@@ -192,11 +192,16 @@ void BqSlider::paintRoundHandle(QPainter &painter, int value) const
     painter.drawEllipse(QPointF(centre) + QPointF(0.5, 0.5), radius, radius);
 }
 
-void BqSlider::paintTrack(QPainter &painter)
+void BqSlider::paintGroove(QPainter &painter) const
 {
     painter.setPen(Qt::NoPen);
     painter.setBrush(effectiveGroove());
     painter.drawRoundedRect(grooveRect(), GrooveThickness / 2.0, GrooveThickness / 2.0);
+}
+
+void BqSlider::paintTrack(QPainter &painter)
+{
+    paintGroove(painter);
     fillGrooveSpan(painter, minimum(), sliderPosition(), effectiveFill());
 }
 

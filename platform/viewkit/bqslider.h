@@ -101,7 +101,8 @@ protected:
     QColor effectiveHandleBorder() const;
     QColor effectiveTick() const;
 
-    // Fills the groove between two values in a colour.
+    // The whole groove in its colour, and a part of it between two values in another.
+    void paintGroove(QPainter &painter) const;
     void fillGrooveSpan(QPainter &painter, int fromValue, int toValue, const QColor &color,
                         int thickness = GrooveThickness) const;
     void paintRoundHandle(QPainter &painter, int value) const;

@@ -117,9 +117,7 @@ QRect BqTrimSeekingBar::trimHandleRect(bool end) const
 
 void BqTrimSeekingBar::paintTrack(QPainter &painter)
 {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(effectiveGroove());
-    painter.drawRoundedRect(grooveRect(), GrooveThickness / 2.0, GrooveThickness / 2.0);
+    paintGroove(painter);
     fillGrooveSpan(painter, m_start, m_end, effectiveRange());
 }
 
@@ -188,21 +186,17 @@ void BqTrimSeekingBar::mouseMoveEvent(QMouseEvent *event)
     }
     event->accept();
     const int value = valueForPixel(alongOf(event->position().toPoint()) - m_dragOffset);
-    if (m_drag == Drag::Start) {
-        const int start = boundedStart(value);
-        if (start == m_start)
-            return;
-        m_start = start;
-        update();
-        Q_EMIT trimStartChanged(start);
-    } else {
-        const int end = boundedEnd(value);
-        if (end == m_end)
-            return;
-        m_end = end;
-        update();
-        Q_EMIT trimEndChanged(end);
-    }
+    const bool start = m_drag == Drag::Start;
+    int &handle = start ? m_start : m_end;
+    const int bounded = start ? boundedStart(value) : boundedEnd(value);
+    if (bounded == handle)
+        return;
+    handle = bounded;
+    update();
+    if (start)
+        Q_EMIT trimStartChanged(bounded);
+    else
+        Q_EMIT trimEndChanged(bounded);
 }
 
 void BqTrimSeekingBar::mouseReleaseEvent(QMouseEvent *event)

@@ -162,30 +162,28 @@ void BqVideoOperationViewer::onFocusRectChanged(const QRect &rect)
     update();
 }
 
-void BqVideoOperationViewer::applySide(bool taken)
-{
-    if (taken)
-        update();
-}
-
 void BqVideoOperationViewer::onFocusLeftChanged(int left)
 {
-    applySide(m_geometry.setLeft(left));
+    if (m_geometry.setLeft(left))
+        update();
 }
 
 void BqVideoOperationViewer::onFocusTopChanged(int top)
 {
-    applySide(m_geometry.setTop(top));
+    if (m_geometry.setTop(top))
+        update();
 }
 
 void BqVideoOperationViewer::onFocusWidthChanged(int width)
 {
-    applySide(syncedGeometry().setWidth(width));
+    if (syncedGeometry().setWidth(width))
+        update();
 }
 
 void BqVideoOperationViewer::onFocusHeightChanged(int height)
 {
-    applySide(syncedGeometry().setHeight(height));
+    if (syncedGeometry().setHeight(height))
+        update();
 }
 
 void BqVideoOperationViewer::setFocusColor(const QColor &color)

@@ -113,7 +113,6 @@ private:
     // The geometry with the pixel aspect of the picture as it is now shown.
     BqFocusRectGeometry &syncedGeometry();
     void keepRatio(bool keep, bool byView, int width, int height, bool init);
-    void applySide(bool taken);
 
     BqFocusRectGeometry m_geometry;
     QColor m_focusColor;

@@ -10,7 +10,7 @@
 // time of day can hold.
 #pragma once
 
-#include "viewkitexport.h"
+#include "viewkit_export.h"
 
 #include <QTimeEdit>
 

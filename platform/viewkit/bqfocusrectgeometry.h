@@ -20,7 +20,7 @@
 // - a ratio whose sides are not both positive keeps no ratio.
 #pragma once
 
-#include "viewkitexport.h"
+#include "viewkit_export.h"
 
 #include <QPointF>
 #include <QRect>

@@ -35,7 +35,8 @@ public:
 
     // Fills the dialog from the item at index. False for an invalid index, an index
     // that names no item, or an item without an input record; the dialog then shows
-    // "N/A" and exports empty values. A second call adds to what the first one filled.
+    // "N/A" and exports empty values. A second call replaces the video and input values
+    // and adds its audio streams after those of the first.
     bool init(const QModelIndex &index);
 
     // Test seam: when set, asked for the export file name instead of the save-file
@@ -57,7 +58,6 @@ private:
         QList<QLabel *> tags;
     };
 
-    void applyMinimumWidths();
     // Puts the stored texts into the form (after it was set up or translated again);
     // an empty text shows as unknown.
     void showValues();

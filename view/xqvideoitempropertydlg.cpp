@@ -105,7 +105,9 @@ XqVideoItemPropertyDlg::XqVideoItemPropertyDlg(QWidget *parent)
     ui->setupUi(this);
     connect(ui->btnOK, &QPushButton::clicked, this, &XqVideoItemPropertyDlg::accept);
     connect(ui->btnExport, &QPushButton::clicked, this, &XqVideoItemPropertyDlg::saveProperty);
-    applyMinimumWidths();
+    const int codecWidth = int(150 * BqResourceMgr::getZoomDPI());
+    ui->lblVideoCodec->setMinimumWidth(codecWidth);
+    ui->lblAudioCodec->setMinimumWidth(codecWidth);
     postCreateDerivedDialog(true, false, nullptr);
 }
 
@@ -117,13 +119,6 @@ XqVideoItemPropertyDlg::~XqVideoItemPropertyDlg()
 void XqVideoItemPropertyDlg::setSaveFileHook(SaveFileHook hook)
 {
     saveFileHook = std::move(hook);
-}
-
-void XqVideoItemPropertyDlg::applyMinimumWidths()
-{
-    const int width = int(150 * BqResourceMgr::getZoomDPI());
-    ui->lblVideoCodec->setMinimumWidth(width);
-    ui->lblAudioCodec->setMinimumWidth(width);
 }
 
 bool XqVideoItemPropertyDlg::init(const QModelIndex &index)
@@ -171,10 +166,15 @@ bool XqVideoItemPropertyDlg::init(const QModelIndex &index)
     Q_ASSERT(m_inputTexts.size() == kInputKeyCount);
     m_undecodable.clear();
     if (!pathValid)
-        m_undecodable << QLatin1String(kInputKeys[0]);
+        m_undecodable << QStringLiteral("In File");
     if (!markValid)
-        m_undecodable << QLatin1String(kInputKeys[18]);
+        m_undecodable << QStringLiteral("Mark File");
 
+    m_videoCodec.clear();
+    m_resolution.clear();
+    m_frameRate.clear();
+    m_videoBitrate.clear();
+    m_aspectRatio.clear();
     if (const AVVideoInfo *video = input->GetFirstEnabledVideoInfo()) {
         m_videoCodec = asciiField(video->codecName);
         m_resolution = QStringLiteral("%1*%2").arg(video->width).arg(video->height);

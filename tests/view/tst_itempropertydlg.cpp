@@ -109,20 +109,28 @@ QStringList groupTexts(QWidget *dialog)
     return groups;
 }
 
+// What the last export asked for its file name: the parent, caption and proposed name.
+struct SaveQuestion
+{
+    QWidget *parent = nullptr;
+    QString caption;
+    QString proposed;
+};
+SaveQuestion lastQuestion;
+
 // Exports through the dialog's button to target; the message boxes shown meanwhile are
 // answered and returned.
 QList<BqMessageBoxRecord> exportTo(XqVideoItemPropertyDlg &dialog, const QString &target)
 {
-    QString proposed;
-    XqVideoItemPropertyDlg::setSaveFileHook([&](QWidget *, const QString &, const QString &name) {
-        proposed = name;
-        return target;
-    });
+    lastQuestion = SaveQuestion();
+    XqVideoItemPropertyDlg::setSaveFileHook(
+        [&](QWidget *parent, const QString &caption, const QString &proposed) {
+            lastQuestion = {parent, caption, proposed};
+            return target;
+        });
     BqMessageBox::clearRecords();
     dialog.findChild<QPushButton *>(QStringLiteral("btnExport"))->click();
     XqVideoItemPropertyDlg::setSaveFileHook(nullptr);
-    if (proposed != QLatin1String("property.txt"))
-        qWarning("export proposed %s", qPrintable(proposed));
     return BqMessageBox::records();
 }
 
@@ -222,7 +230,7 @@ class TestItemPropertyDlg : public QObject
 {
     Q_OBJECT
 private:
-    // Adds the paths through the model's add run, as a host does.
+    // Wires the model as a host does and adds the paths through its add run.
     bool load(XqVideoModel &model, const QStringList &paths);
     QModelIndex profile() const { return m_profiles->defaultIndex(); }
 
@@ -257,6 +265,8 @@ private Q_SLOTS:
 
 bool TestItemPropertyDlg::load(XqVideoModel &model, const QStringList &paths)
 {
+    model.setProfileModel(m_profiles.get());
+    model.setFileInputFilter(&m_filter);
     DialogDriver driver;
     driver.on(QStringLiteral("XqAddFileProcessingDlg"),
               [](BqDialogBase *dialog) { return DialogDriver::runUntilDone(dialog, 60000); });
@@ -275,15 +285,12 @@ void TestItemPropertyDlg::initTestCase()
     // Video at 30000/1001 fps, AAC stereo at 44.1 kHz, AC-3 mono at 48 kHz and 64 kb/s.
     m_twoAudio = m_fixtures->folder() + QStringLiteral("/two-audio.mp4");
     const QStringList args
-        = {"-f",      "lavfi",     "-i",       "testsrc2=size=320x240:rate=30000/1001:duration=2",
-           "-f",      "lavfi",     "-i",       "sine=frequency=440:sample_rate=44100:duration=2",
-           "-f",      "lavfi",     "-i",       "sine=frequency=660:sample_rate=48000:duration=2",
-           "-map",    "0",         "-map",     "1",
-           "-map",    "2",         "-c:v",     "libx264",
-           "-preset", "ultrafast", "-pix_fmt", "yuv420p",
-           "-c:a:0",  "aac",       "-ac:a:0",  "2",
-           "-c:a:1",  "ac3",       "-ac:a:1",  "1",
-           "-b:a:1",  "64k"};
+        = QStringLiteral("-f lavfi -i testsrc2=size=320x240:rate=30000/1001:duration=2"
+                         " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2"
+                         " -f lavfi -i sine=frequency=660:sample_rate=48000:duration=2"
+                         " -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p"
+                         " -c:a:0 aac -ac:a:0 2 -c:a:1 ac3 -ac:a:1 1 -b:a:1 64k")
+              .split(QLatin1Char(' '));
     QVERIFY2(m_fixtures->runFfmpeg(args, m_twoAudio), qPrintable(m_fixtures->lastError()));
     m_wav = m_fixtures->wav(9000);
     QVERIFY2(!m_wav.isEmpty(), qPrintable(m_fixtures->lastError()));
@@ -305,8 +312,6 @@ void TestItemPropertyDlg::cleanup()
 void TestItemPropertyDlg::generatedSourceWithTwoAudioStreams()
 {
     XqVideoModel model;
-    model.setProfileModel(m_profiles.get());
-    model.setFileInputFilter(&m_filter);
     QVERIFY(load(model, {m_twoAudio}));
     QCOMPARE(model.rowCount(), 1);
 
@@ -335,6 +340,9 @@ void TestItemPropertyDlg::generatedSourceWithTwoAudioStreams()
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("property.txt"));
     QVERIFY(exportTo(dialog, target).isEmpty());
+    QCOMPARE(lastQuestion.parent, &dialog);
+    QCOMPARE(lastQuestion.caption, QStringLiteral("Save"));
+    QCOMPARE(lastQuestion.proposed, QStringLiteral("property.txt"));
     QCOMPARE(exportedLines(target),
              (propertyLines(
                  {"h264", "320*240", "29.970 fps", videoRate},
@@ -354,8 +362,6 @@ void TestItemPropertyDlg::cueTrack()
                        "  TRACK 02 AUDIO\n    INDEX 01 00:03:00\n"
                        "  TRACK 03 AUDIO\n    INDEX 01 00:06:00\n"));
     XqVideoModel model;
-    model.setProfileModel(m_profiles.get());
-    model.setFileInputFilter(&m_filter);
     QVERIFY(load(model, {folder + "/album.cue"}));
     QCOMPARE(model.rowCount(), 1);
     const QModelIndex sheet = model.index(0, 0);
@@ -631,8 +637,6 @@ void TestItemPropertyDlg::vanishedSource()
     const QString path = folder + QStringLiteral("/clip.mp4");
     QVERIFY(QFile::copy(m_twoAudio, path));
     XqVideoModel model;
-    model.setProfileModel(m_profiles.get());
-    model.setFileInputFilter(&m_filter);
     QVERIFY(load(model, {path}));
     QCOMPARE(model.rowCount(), 1);
     QVERIFY(QFile::remove(path));

@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,6 +42,14 @@ class XqCUEItem;
 class XqCUEMediaItem;
 class XqLoadFilesThread;
 class XqVideoItem;
+// List editing and conversion preparation (xqvideomodel_merge.cpp, _trim.cpp, _apply.cpp,
+// _convertprep.cpp).
+class CIInput;
+struct COOutput;
+class XqMergedItem;
+class XqProfileItem;
+class XqWatermarkHelper;
+class QXQDVDInfoWrapper;
 
 class XQVIDEOEDITOR_EXPORT XqVideoModel : public QAbstractItemModel
 {
@@ -330,4 +339,100 @@ private:
     QPointer<XqLoadFilesThread> m_loaderThread;
     bool m_splitVariants = false;
     // ---- end of file loading -------------------------------------------------------
+
+    // ---- List editing: merging, clips, outputs and apply-to-all; conversion preparation
+    // (xqvideomodel_merge.cpp, _trim.cpp, _apply.cpp, _convertprep.cpp). -----------
+public:
+    // Merging. Only items with something to play count: media rows, inputs, merged items
+    // with inputs and clips with segments; never discs, sheets, chapter nodes or outputs.
+    // False with reason 1 when fewer than two such items are given, 2 when one of them is
+    // a 3D source.
+    bool isMergeCanPerformed(const QModelIndexList &indexes, int &reason) const;
+    // A merged item of the items of the indexes, appended as the last first-level row.
+    bool appendMergedItem(const QModelIndexList &indexes);
+    // A new merged item of the checked items for a merge conversion, with the default
+    // profile; it is never shown in the list. False (and no merged item) when it cannot
+    // be made; reason as isMergeCanPerformed.
+    bool creatMergeItem(int &reason);
+    // The merged item creatMergeItem made, making one when there is none; null when none
+    // can be made.
+    XqMergedItem *getMergeItem(int &reason);
+
+    // Clips made by the clip dialog.
+    bool isTrimCanPerformed(const QModelIndex &index) const;
+    // Appends a clip (type 17) as the last first-level row and numbers its segments.
+    bool appendTrimItem(XqVideoModelItem *item);
+    // Puts newItem (a clip) where oldItem (a clip, or a segment of one) stands; the old
+    // clip leaves the list without being deleted, the caller owns it from then on.
+    bool editTrimItem(XqVideoModelItem *oldItem, XqVideoModelItem *newItem);
+
+    // Outputs and apply-to-all.
+    // A further output for a media row or a merged item.
+    bool addItemOutput(const QModelIndex &index);
+    // The input and the single output that describe item for a profile adjustment.
+    bool getProfileRelatedInputOutput(XqVideoModelItem *item, CIInput *&input,
+                                      COOutput *&output) const;
+    // Gives every item but item the profile (adjusted to item's input and output when it
+    // has them); refusals are listed in one dialog on parent, then connotmerge() is
+    // emitted. Items with several outputs take it through their outputs.
+    void applyProfile2All(const QModelIndex &profileIndex, XqVideoModelItem *item, QWidget *parent);
+    // Gives every item the picture effects of input, and first-level items its volume too
+    // when withAudio is set.
+    void applyEffect2All(const CIInput *input, bool withAudio);
+    void applyWatermark2All(const CIInput *input, const XqWatermarkHelper *mark);
+
+    // Conversion preparation: three independent checks, then the list of work.
+    // Whether a fully checked DVD title with chapters converts as one title (true) or as
+    // its chapters.
+    void setOnlyTitleOut(bool onlyTitle) { m_onlyTitleOut = onlyTitle; }
+    bool isOnlyTitleOut() const { return m_onlyTitleOut; }
+    bool canPerformConvert() const;
+    // Lists the checked items that cannot be converted into outputFolder on parent.
+    bool isAllItemsConvertable(QWidget *parent, const QString &outputFolder) const;
+    // Asks whether to go on when an output needs a codec package that is not installed.
+    bool isAllPlugInsCheckOK(QWidget *parent) const;
+    // Prepares every chosen item's checked outputs (names, overwrite questions), appends
+    // the indexes of the items to convert to list and adds the estimated time to time.
+    // False when an output refused to prepare.
+    bool createConvertItemList(QList<QModelIndex> &list, double &time, QWidget *parent,
+                               const QString &outputFolder, bool estimate);
+
+protected:
+    void filterVirtualNode(const QModelIndexList &indexes, QList<XqVideoModelItem *> &items) const;
+    void applyProfile2Child(XqVideoModelItem *parent, const QModelIndex &profileIndex,
+                            const XqProfileItem &profile, XqVideoModelItem *skipped,
+                            QStringList &names, QStringList &reasons);
+    void applyEffect2Child(XqVideoModelItem *parent, const CIInput *input, bool withAudio);
+    bool isSubItemsNeedConvert(const QModelIndex &index) const;
+    void checkSubItemConvertable(const QModelIndex &index, QStringList &names, QStringList &reasons,
+                                 const QString &outputFolder) const;
+    bool checkSubItemPlugIns(const QModelIndex &index) const;
+    // takenNames holds the output file names the run prepared so far.
+    bool createConvertSubItemList(const QModelIndex &index, QList<QModelIndex> &list, double &time,
+                                  QWidget *parent, const QString &outputFolder, bool estimate,
+                                  QSet<QString> &takenNames);
+    // The checked items with outputs that a merge conversion joins, with their indexes.
+    bool getCheckedItems(QModelIndexList &indexes, QList<XqVideoModelItem *> &items,
+                         const QModelIndex &parent) const;
+    // The DVD information reader: the model owns it. Adopting one releases and deletes the
+    // reader before it; releasing leaves none.
+    QXQDVDInfoWrapper *dvdInfoReader() const { return m_dvdInfoReader; }
+    void adoptDVDInfoReader(QXQDVDInfoWrapper *reader);
+    void releaseDVDInfoReader();
+
+private:
+    // A DVD title with at least one chapter row below its chapter node.
+    static bool hasChapters(XqVideoModelItem *title);
+    // Whether the titles-or-chapters choice, asked at most once per run, keeps a fully
+    // checked DVD title whole.
+    bool askOnlyTitleOut(QWidget *parent);
+    bool prepareItemOutputs(XqVideoModelItem *item, const QString &outputFolder, QWidget *parent,
+                            QSet<QString> &takenNames);
+    void deletePendingMergeItem();
+
+    QPointer<XqMergedItem> m_pendingMergeItem;
+    QXQDVDInfoWrapper *m_dvdInfoReader = nullptr;
+    bool m_onlyTitleOut = true;
+    bool m_onlyTitleAsked = false;
+    // ---- end of list editing and conversion preparation ---------------------------
 };

@@ -130,8 +130,12 @@ XqVideoModel::XqVideoModel(QObject *parent)
 XqVideoModel::~XqVideoModel()
 {
     stopLoaderThreads();
+    // The merged item of a merge conversion is no row of the tree; it goes first, while
+    // the model is still whole.
+    deletePendingMergeItem();
     delete m_rootItem;
     m_rootItem = nullptr;
+    releaseDVDInfoReader();
 }
 
 void XqVideoModel::setProfileModel(XqProfileModel *profileModel)

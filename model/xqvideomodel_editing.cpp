@@ -1,11 +1,13 @@
-// List editing of the media-list model: removing and moving rows, and the fall-back
-// to the default profile when the user deletes a profile.
+// List editing of the media-list model: removing and moving rows, the DVD information
+// reader that goes with the last DVD row, and the fall-back to the default profile when
+// the user deletes a profile.
 #include "xqvideomodel.h"
 
 #include "xqvideomodelitem.h"
 #include "xqvideomodelitemcontainer.h"
 
 #include <qxqbdinfowrapper.h>
+#include <qxqdvdinfowrapper.h>
 #include <xqprofilemodel.h>
 
 namespace {
@@ -13,7 +15,7 @@ bool isChapterOrChapterNode(XqVideoModelItem *item)
 {
     const XqVideoModelItem::ItemType type = item->itemType();
     return type == XqVideoModelItem::Type_DVDChapter
-           || type == XqVideoModelItem::Type_DVDChapterItemContainer;
+        || type == XqVideoModelItem::Type_DVDChapterItemContainer;
 }
 
 XqVideoModelItemContainer *containerOf(XqVideoModelItem *item)
@@ -100,6 +102,24 @@ void XqVideoModel::combineRemoveItemIfWhole(QList<XqVideoModelItem *> &list) con
     }
 }
 
+void XqVideoModel::adoptDVDInfoReader(QXQDVDInfoWrapper *reader)
+{
+    if (reader == m_dvdInfoReader)
+        return;
+    releaseDVDInfoReader();
+    m_dvdInfoReader = reader;
+}
+
+void XqVideoModel::releaseDVDInfoReader()
+{
+    // Several removals in a row, and the destructor after them, may each find no reader.
+    if (!m_dvdInfoReader)
+        return;
+    m_dvdInfoReader->releaseSrc();
+    delete m_dvdInfoReader;
+    m_dvdInfoReader = nullptr;
+}
+
 int XqVideoModel::getItemOrder(XqVideoModelItem *item) const
 {
     if (!item)
@@ -171,6 +191,8 @@ bool XqVideoModel::removeIndexes(const QModelIndexList &indexes, XqVideoModelIte
         if (container && container->removeChildItem(item))
             delete item;
     }
+    if (!hasDVDItem())
+        releaseDVDInfoReader();
     if (!hasBDItem())
         QXQBDInfoWrapper::resetBDCache();
     return true;
@@ -178,7 +200,7 @@ bool XqVideoModel::removeIndexes(const QModelIndexList &indexes, XqVideoModelIte
 
 bool XqVideoModel::removeIndex(const QModelIndex &index, XqVideoModelItem *&focus)
 {
-    return removeIndexes(QModelIndexList{index}, focus);
+    return removeIndexes(QModelIndexList {index}, focus);
 }
 
 bool XqVideoModel::removeAll()
@@ -190,6 +212,7 @@ bool XqVideoModel::removeAll()
     beginRemoveRows(QModelIndex(), 0, count - 1);
     root->removeAll(true);
     endRemoveRows();
+    releaseDVDInfoReader();
     QXQBDInfoWrapper::resetBDCache();
     return true;
 }
@@ -200,7 +223,7 @@ bool XqVideoModel::isMoveCanPerformed(const QModelIndex &index) const
         return false;
     XqVideoModelItem *item = itemByModelIndex(index);
     return item && item != virtualRootItem()
-           && item->itemType() != XqVideoModelItem::Type_DVDChapterItemContainer;
+        && item->itemType() != XqVideoModelItem::Type_DVDChapterItemContainer;
 }
 
 int XqVideoModel::moveItem(const QModelIndex &index, MoveKind kind)
@@ -271,6 +294,6 @@ void XqVideoModel::itemProfileDelete(const QModelIndex &profileIndex)
         if ((item->profileIndex().internalId() & 0xFFFF) != deleted)
             continue;
         QString error;
-        item->setProfileIndex(fallback, nullptr, false, false, error);
+        item->setProfileIndex(fallback, nullptr, false, true, error);
     }
 }

@@ -1,5 +1,6 @@
 #include "hostwindow.h"
 
+#include "hostprepare.h"
 #include "hostproperties.h"
 
 #include <XqVideoEditor>
@@ -50,6 +51,9 @@ HostWindow::HostWindow()
     m_profileBox->setProfileModel(m_profiles, m_profiles->defaultIndex());
     m_profileBox->setMinimumWidth(260);
     tools->addWidget(m_profileBox);
+    addToolBarBreak();
+    m_prepare = new HostPrepare(m_model, m_view, m_profileBox, this);
+    m_prepare->addActions(addToolBar(tr("Conversion")));
 
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status, 1);
@@ -68,6 +72,7 @@ HostWindow::HostWindow()
     connect(m_view, &XqVideoView::triggerCurItemMoveDown, this, &HostWindow::onMoveDown);
     connect(m_model, &XqVideoModel::filesAppended, this, &HostWindow::updateStatus);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &HostWindow::updateStatus);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &HostWindow::updateStatus);
     updateStatus();
 }
 

@@ -15,6 +15,7 @@ class XqVideoModel;
 class XqVideoView;
 class XqProfileBox;
 class QLabel;
+class HostPrepare;
 
 class HostWindow : public QMainWindow
 {
@@ -24,6 +25,7 @@ public:
     ~HostWindow() override;
 
     XqVideoModel *model() const { return m_model; }
+    HostPrepare *prepare() const { return m_prepare; }
     // Adds files and folders with the profile chosen in the toolbar.
     void addPaths(const QStringList &paths);
     void expandAll();
@@ -47,4 +49,5 @@ private:
     XqVideoView *m_view = nullptr;
     XqProfileBox *m_profileBox = nullptr;
     QLabel *m_status = nullptr;
+    HostPrepare *m_prepare = nullptr;
 };

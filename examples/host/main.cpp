@@ -3,6 +3,9 @@
 //   xqhost [--skin FILE] [paths...]        opens the window with the paths added
 //   xqhost --screenshot FILE [paths...]    adds the paths, waits until they are in
 //                                          the list, renders the window to FILE, exits
+//   xqhost --screenshot FILE --convert ... the same, then presses Convert and renders
+//                                          the prepared output files instead
+#include "hostprepare.h"
 #include "hostwindow.h"
 
 #include <XqVideoEditor>
@@ -43,6 +46,14 @@ int main(int argc, char **argv)
     QCommandLineOption timeoutOption(QStringLiteral("timeout"),
                                      QStringLiteral("Seconds to wait for the files (screenshot)."),
                                      QStringLiteral("seconds"), QStringLiteral("60"));
+    QCommandLineOption convertOption(
+        QStringLiteral("convert"),
+        QStringLiteral("With --screenshot: press Convert and render the prepared outputs."));
+    QCommandLineOption outputOption(QStringLiteral("output"),
+                                    QStringLiteral("Output folder of the conversion."),
+                                    QStringLiteral("folder"));
+    parser.addOption(convertOption);
+    parser.addOption(outputOption);
     parser.addOption(skinOption);
     parser.addOption(shotOption);
     parser.addOption(timeoutOption);
@@ -58,6 +69,8 @@ int main(int argc, char **argv)
         app.setStyleSheet(skin);
 
     HostWindow window;
+    if (parser.isSet(outputOption))
+        window.prepare()->setOutputFolder(parser.value(outputOption));
     window.show();
     const QStringList paths = parser.positionalArguments();
 
@@ -101,7 +114,8 @@ int main(int argc, char **argv)
     settle.start();
     while (settle.elapsed() < 500)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    const bool saved = window.grab().save(shotFile, "PNG");
+    const bool saved = parser.isSet(convertOption) ? window.prepare()->convertAndGrab(shotFile)
+                                                   : window.grab().save(shotFile, "PNG");
     std::printf("xqhost: %d row(s)%s, screenshot %s %s\n", window.model()->rowCount(),
                 refusalsShown ? " (some files refused)" : "", qPrintable(shotFile),
                 saved ? "written" : "FAILED");

@@ -118,7 +118,7 @@ void TestApplyAll::addOutput()
     rootOf(f.model)->insertChildItem(clip, -1);
     XqTrimItem *merging = f.makeClip(file, true, {{0, 2}});
     rootOf(f.model)->insertChildItem(merging, -1);
-    const QMap<QString, XqVideoModelItem *> rows{
+    const QMap<QString, XqVideoModelItem *> rows {
         {"file", file},
         {"two", two},
         {"title", disc->item(0)},
@@ -146,8 +146,7 @@ void TestApplyAll::profileRelatedInputOutput_data()
     QTest::addColumn<QString>("input");
     QTest::newRow("a file row") << "file" << true << "/v/plain.mp4";
     QTest::newRow("a row with two outputs") << "two" << false << "";
-    QTest::newRow("a merged item of a 3D and a plain source") << "mixed" << true
-                                                              << "/v/plain.mp4";
+    QTest::newRow("a merged item of a 3D and a plain source") << "mixed" << true << "/v/plain.mp4";
     QTest::newRow("a merged item of 3D sources") << "all 3D" << true << "/v/stereo.mkv";
     QTest::newRow("a merging clip") << "merging clip" << true << "/v/plain.mp4";
     QTest::newRow("a clip that does not merge") << "clip" << false << "";
@@ -168,7 +167,7 @@ void TestApplyAll::profileRelatedInputOutput()
     XqVideoItem *plain = f.addFile("/v/plain.mp4", 10);
     XqVideoItem *two = f.addFile("/v/two.mp4", 10);
     two->addOutputItem();
-    const QMap<QString, XqVideoModelItem *> items{
+    const QMap<QString, XqVideoModelItem *> items {
         {"file", plain},
         {"two", two},
         {"mixed", f.makeMerged({stereo, plain})},
@@ -230,15 +229,16 @@ void TestApplyAll::profileToAll()
     QCOMPARE(profileOf(song), mp3);
     QCOMPARE(profileOf(sheet->item(0)), mp3);
 
-    QCOMPARE(driver.seen(), QStringList{"XqFileCannotConvertDlg"});
+    QCOMPARE(driver.seen(), QStringList {"XqFileCannotConvertDlg"});
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, QString("Profile"));
     QCOMPARE(shown[0].text, QString("Failed to set profile for the following file(s):"));
     const QString reason = "The file \"%1\" doesn't have video stream, DV Profile needs video "
                            "stream exsiting, so it can't be converted.";
     const QString track = itemName(sheet->item(0));
-    QCOMPARE(shown[0].rows, QStringList({"song.flac | " + reason.arg("song.flac"),
-                                         track + " | " + reason.arg(track)}));
+    QCOMPARE(
+        shown[0].rows,
+        QStringList({"song.flac | " + reason.arg("song.flac"), track + " | " + reason.arg(track)}));
     QCOMPARE(cannotMerge.count(), 1);
     // Each refusing item showed its own message as well.
     QCOMPARE(BqMessageBox::records().size(), 2);

@@ -21,8 +21,8 @@ using namespace editfixtures;
 namespace {
 const QString kShowKey = QStringLiteral("DVD/onlytitledlgshow");
 const QString kChoiceKey = QStringLiteral("DVD/onlytitleout");
-const char *const kColumns[] = {XqVideoModelItem::xqvideo_column_name,
-                                XqVideoModelItem::xqvideo_column_output, nullptr};
+const char *const kColumns[]
+    = {XqVideoModelItem::xqvideo_column_name, XqVideoModelItem::xqvideo_column_output, nullptr};
 
 QString fileOf(XqVideoModelItem *item, int n = 0)
 {
@@ -199,11 +199,12 @@ void TestConvertPrep::cannotConvertLists()
         QVERIFY(driver.seen().isEmpty());
         return;
     }
-    QCOMPARE(driver.seen(), QStringList{"XqFileCannotConvertDlg"});
+    QCOMPARE(driver.seen(), QStringList {"XqFileCannotConvertDlg"});
     QCOMPARE(title, QString("Conversion"));
     QCOMPARE(text, QString("Could not perform conversion for the following file(s):"));
-    QCOMPARE(rows, QStringList({"long.mp4 | File path surpass the limitation of system.",
-                                "Merge | Output profile is empty."}));
+    QCOMPARE(rows,
+             QStringList({"long.mp4 | File path surpass the limitation of system.",
+                          "Merge | Output profile is empty."}));
 }
 
 void TestConvertPrep::codecPackages_data()
@@ -217,24 +218,24 @@ void TestConvertPrep::codecPackages_data()
     const int yes = QMessageBox::Yes;
     const int no = QMessageBox::No;
     const int cancel = QMessageBox::Cancel;
-    QTest::newRow("missing, go on") << QByteArray("qtv_prores_422") << false << true << yes
-                                    << true << true;
-    QTest::newRow("missing, stop") << QByteArray("qtv_prores_422") << false << true << no << true
-                                   << false;
-    QTest::newRow("missing, closed") << QByteArray("qtv_prores_422") << false << true << cancel
-                                     << true << false;
-    QTest::newRow("the bare prefix") << QByteArray("qtv_hdv_") << false << true << yes << true
-                                     << true;
+    QTest::newRow("missing, go on")
+        << QByteArray("qtv_prores_422") << false << true << yes << true << true;
+    QTest::newRow("missing, stop")
+        << QByteArray("qtv_prores_422") << false << true << no << true << false;
+    QTest::newRow("missing, closed")
+        << QByteArray("qtv_prores_422") << false << true << cancel << true << false;
+    QTest::newRow("the bare prefix")
+        << QByteArray("qtv_hdv_") << false << true << yes << true << true;
     QTest::newRow("a longer name on a short prefix")
         << QByteArray("qtv_dvcpro50") << false << true << no << true << false;
     QTest::newRow("installed") << QByteArray("qtv_prores_422") << true << true << no << false
                                << true;
     QTest::newRow("capital letters are another codec")
         << QByteArray("QTV_PRORES_422") << false << true << no << false << true;
-    QTest::newRow("an ordinary codec") << QByteArray("libx264") << false << true << no << false
-                                       << true;
-    QTest::newRow("on an unchecked row") << QByteArray("qtv_imx_50") << false << false << no
-                                         << false << true;
+    QTest::newRow("an ordinary codec")
+        << QByteArray("libx264") << false << true << no << false << true;
+    QTest::newRow("on an unchecked row")
+        << QByteArray("qtv_imx_50") << false << false << no << false << true;
 }
 
 void TestConvertPrep::codecPackages()
@@ -310,13 +311,13 @@ void TestConvertPrep::conversionList()
     outputsOf(d->outputContainer())[0]->setCheckState(Qt::Unchecked);
 
     DialogDriver driver;
-    QList<QModelIndex> list{QModelIndex()};
+    QList<QModelIndex> list {QModelIndex()};
     double total = 7;
     QVERIFY(f.model.createConvertItemList(list, total, nullptr, outputFolder(), estimate));
     // The list grows from what it was given; each item is listed once, output rows never.
-    QCOMPARE(namesOf(list), QStringList({"<given>", "a.mp4", "b.mp4", "album.flac", "album.flac",
-                                         "Joined", "a-Segment 1", "a-Segment 2", "Clip-b",
-                                         "d.mp4"}));
+    QCOMPARE(namesOf(list),
+             QStringList({"<given>", "a.mp4", "b.mp4", "album.flac", "album.flac", "Joined",
+                          "a-Segment 1", "a-Segment 2", "Clip-b", "d.mp4"}));
     QCOMPARE(list[3].internalPointer(), sheet->item(0));
     QCOMPARE(list[9].internalPointer(), d);
     QCOMPARE(total, time);
@@ -346,8 +347,7 @@ void TestConvertPrep::titlesOrChaptersAskedOncePerRun_data()
     // Two fully checked titles of 2 and 3 chapters and a third, partially checked one of
     // which one chapter is chosen.
     QTest::newRow("chapters, ask again") << false << true << 1 << 6 << QVariant(false) << true;
-    QTest::newRow("titles, do not ask again") << true << false << 1 << 3 << QVariant(true)
-                                              << false;
+    QTest::newRow("titles, do not ask again") << true << false << 1 << 3 << QVariant(true) << false;
     QTest::newRow("cancelled: nothing stored")
         << false << false << 0 << 3 << QVariant("untouched") << true;
 }
@@ -376,7 +376,7 @@ void TestConvertPrep::titlesOrChaptersAskedOncePerRun()
     QList<QModelIndex> list;
     double time = 0;
     QVERIFY(f.model.createConvertItemList(list, time, nullptr, outputFolder(), true));
-    QCOMPARE(driver.seen(), QStringList{"XqDVDOnlyTitleConvertDlg"});
+    QCOMPARE(driver.seen(), QStringList {"XqDVDOnlyTitleConvertDlg"});
     // The dialog starts from the model's choice.
     QVERIFY(presetChoice);
     QCOMPARE(list.size(), listed);
@@ -395,8 +395,8 @@ void TestConvertPrep::titlesOrChaptersWithoutQuestion_data()
 {
     QTest::addColumn<bool>("onlyTitle");
     QTest::addColumn<QStringList>("listed");
-    QTest::newRow("titles") << true << QStringList{"1", "2"};
-    QTest::newRow("chapters") << false << QStringList{"1:1", "1:2", "2:1", "2:2"};
+    QTest::newRow("titles") << true << QStringList {"1", "2"};
+    QTest::newRow("chapters") << false << QStringList {"1:1", "1:2", "2:1", "2:2"};
 }
 
 void TestConvertPrep::titlesOrChaptersWithoutQuestion()
@@ -503,7 +503,7 @@ void TestConvertPrep::listedInputIsRenamedWhateverTheAnswer()
     QList<QModelIndex> list;
     double time = 0;
     QVERIFY(f.model.createConvertItemList(list, time, nullptr, outputFolder(), true));
-    QCOMPARE(driver.seen(), QStringList{"XqConvertFileOverwriteDlg"});
+    QCOMPARE(driver.seen(), QStringList {"XqConvertFileOverwriteDlg"});
     const QString folder = "ufile:" + outputFolder() + "/";
     QCOMPARE(fileOf(first), folder + "existing.mp4");
     QCOMPARE(fileOf(second), folder + "source(1).mp4");
@@ -522,7 +522,7 @@ void TestConvertPrep::runStartsWithoutTheLastRunsAnswer()
     QList<QModelIndex> list;
     double time = 0;
     QVERIFY(f.model.createConvertItemList(list, time, nullptr, outputFolder(), true));
-    QCOMPARE(driver.seen(), QStringList{"XqConvertFileOverwriteDlg"});
+    QCOMPARE(driver.seen(), QStringList {"XqConvertFileOverwriteDlg"});
     QCOMPARE(fileOf(a), "ufile:" + outputFolder() + "/a(1).mp4");
 }
 
@@ -537,7 +537,7 @@ void TestConvertPrep::refusedPreparationEndsTheRun()
     double time = 0;
     QVERIFY(!f.model.createConvertItemList(list, time, nullptr, outputFolder(), false));
     // The first row stays prepared and listed; the refusal was shown; nothing after it.
-    QCOMPARE(namesOf(list), QStringList{"a.mp4"});
+    QCOMPARE(namesOf(list), QStringList {"a.mp4"});
     QCOMPARE(time, 10.0);
     QCOMPARE(fileOf(last), QString());
     const QList<BqMessageBoxRecord> boxes = BqMessageBox::records();

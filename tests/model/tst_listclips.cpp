@@ -102,7 +102,7 @@ void TestListClips::trimCheck()
     XqMergedItem *merged = f.makeMerged({file, song});
     rootOf(f.model)->insertChildItem(merged, -1);
 
-    const QMap<QString, XqVideoModelItem *> rows{
+    const QMap<QString, XqVideoModelItem *> rows {
         {"file", file},
         {"short file", shortFile},
         {"1 s file", oneSecond},
@@ -138,15 +138,17 @@ void TestListClips::appendClip()
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(rootOf(f.model)->itemIndex(clip), 2);
     QCOMPARE(clip->name(), QString("Clip-movie.part"));
-    QCOMPARE(segmentNames(clip), QStringList({"movie.part-Segment 1 / movie.part-Segment 1",
-                                              "movie.part-Segment 2 / movie.part-Segment 2"}));
+    QCOMPARE(segmentNames(clip),
+             QStringList({"movie.part-Segment 1 / movie.part-Segment 1",
+                          "movie.part-Segment 2 / movie.part-Segment 2"}));
 
     // A second clip of the same source is told apart.
     XqTrimItem *second = f.makeClip(source, true, {{1, 2}});
     QVERIFY(f.model.appendTrimItem(second));
     QCOMPARE(second->name(), QString("Clip-movie.part(1)"));
-    QCOMPARE(segmentNames(second), QStringList({"movie.part(1)-Segment 1 / "
-                                                "movie.part(1)-Segment 1"}));
+    QCOMPARE(segmentNames(second),
+             QStringList({"movie.part(1)-Segment 1 / "
+                          "movie.part(1)-Segment 1"}));
 }
 
 void TestListClips::appendRefusesOtherItems()
@@ -189,7 +191,7 @@ void TestListClips::editClipInPlace()
     // The clip dialog builds the changed clip from the old one.
     auto *newClip = new XqTrimItem(&f.model);
     QVERIFY(newClip->initFromTrimItem(oldClip, false, false, f.defaultProfile()));
-    for (const auto &range : QList<QPair<double, double>>{{1, 2}, {3, 4}, {5, 6}}) {
+    for (const auto &range : QList<QPair<double, double>> {{1, 2}, {3, 4}, {5, 6}}) {
         auto *segment = new XqTrimMediaItem(&f.model, newClip);
         segment->initFromTrimSource(newClip, range.first, range.second, f.defaultProfile());
         newClip->appendItem(segment);

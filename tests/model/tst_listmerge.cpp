@@ -14,8 +14,8 @@
 using namespace editfixtures;
 
 namespace {
-const char *const kColumns[] = {XqVideoModelItem::xqvideo_column_name,
-                                XqVideoModelItem::xqvideo_column_output, nullptr};
+const char *const kColumns[]
+    = {XqVideoModelItem::xqvideo_column_name, XqVideoModelItem::xqvideo_column_output, nullptr};
 
 // Every kind of row the list holds, each named so that a table can pick it.
 struct MixedList
@@ -42,7 +42,7 @@ struct MixedList
     // The index of a row by its table name, in the given column.
     QModelIndex pick(ListFixture &f, const QString &name) const
     {
-        const QMap<QString, XqVideoModelItem *> rows{
+        const QMap<QString, XqVideoModelItem *> rows {
             {"a", a},
             {"b", b},
             {"stereo", stereo},
@@ -119,24 +119,24 @@ void TestListMerge::mergeCheck_data()
     QTest::addColumn<bool>("can");
     QTest::addColumn<int>("reason");
     // reason -1: left as it was.
-    QTest::newRow("two files") << QStringList{"a", "b"} << true << -1;
-    QTest::newRow("a disc node does not count") << QStringList{"disc", "a"} << false << 1;
-    QTest::newRow("nor a sheet node") << QStringList{"sheet", "a"} << false << 1;
-    QTest::newRow("nor a chapter node") << QStringList{"chapters", "a"} << false << 1;
-    QTest::newRow("one file alone") << QStringList{"a"} << false << 1;
-    QTest::newRow("nothing") << QStringList{} << false << 1;
-    QTest::newRow("an invalid index") << QStringList{"invalid", "a"} << false << 1;
-    QTest::newRow("one row selected in two columns") << QStringList{"a", "a@1"} << false << 1;
+    QTest::newRow("two files") << QStringList {"a", "b"} << true << -1;
+    QTest::newRow("a disc node does not count") << QStringList {"disc", "a"} << false << 1;
+    QTest::newRow("nor a sheet node") << QStringList {"sheet", "a"} << false << 1;
+    QTest::newRow("nor a chapter node") << QStringList {"chapters", "a"} << false << 1;
+    QTest::newRow("one file alone") << QStringList {"a"} << false << 1;
+    QTest::newRow("nothing") << QStringList {} << false << 1;
+    QTest::newRow("an invalid index") << QStringList {"invalid", "a"} << false << 1;
+    QTest::newRow("one row selected in two columns") << QStringList {"a", "a@1"} << false << 1;
     QTest::newRow("one row with two outputs and its outputs")
-        << QStringList{"two", "two.node", "two.out0", "two.out1"} << false << 1;
-    QTest::newRow("an output node and a file") << QStringList{"two.node", "a"} << false << 1;
-    QTest::newRow("a 3D source") << QStringList{"a", "stereo", "b"} << false << 2;
-    QTest::newRow("a title and a file") << QStringList{"title", "a"} << true << -1;
-    QTest::newRow("a chapter and a track") << QStringList{"chapter", "track"} << true << -1;
-    QTest::newRow("a merged item and a clip") << QStringList{"merged", "clip"} << true << -1;
+        << QStringList {"two", "two.node", "two.out0", "two.out1"} << false << 1;
+    QTest::newRow("an output node and a file") << QStringList {"two.node", "a"} << false << 1;
+    QTest::newRow("a 3D source") << QStringList {"a", "stereo", "b"} << false << 2;
+    QTest::newRow("a title and a file") << QStringList {"title", "a"} << true << -1;
+    QTest::newRow("a chapter and a track") << QStringList {"chapter", "track"} << true << -1;
+    QTest::newRow("a merged item and a clip") << QStringList {"merged", "clip"} << true << -1;
     QTest::newRow("an input of a merged item and a segment")
-        << QStringList{"merged.input", "segment"} << true << -1;
-    QTest::newRow("a clip without segments") << QStringList{"emptyclip", "a"} << false << 1;
+        << QStringList {"merged.input", "segment"} << true << -1;
+    QTest::newRow("a clip without segments") << QStringList {"emptyclip", "a"} << false << 1;
 }
 
 void TestListMerge::mergeCheck()
@@ -192,11 +192,10 @@ void TestListMerge::appendedMergesAreNamedInTurn()
 void TestListMerge::appendRefusalsChangeNothing_data()
 {
     QTest::addColumn<QStringList>("selection");
-    QTest::newRow("one file") << QStringList{"a"};
-    QTest::newRow("a file and a disc node") << QStringList{"a", "disc"};
-    QTest::newRow("one row and its two outputs")
-        << QStringList{"two", "two.out0", "two.out1"};
-    QTest::newRow("a 3D source") << QStringList{"a", "stereo"};
+    QTest::newRow("one file") << QStringList {"a"};
+    QTest::newRow("a file and a disc node") << QStringList {"a", "disc"};
+    QTest::newRow("one row and its two outputs") << QStringList {"two", "two.out0", "two.out1"};
+    QTest::newRow("a 3D source") << QStringList {"a", "stereo"};
 }
 
 void TestListMerge::appendRefusalsChangeNothing()

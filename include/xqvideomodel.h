@@ -421,6 +421,8 @@ protected:
     void releaseDVDInfoReader();
 
 private:
+    // The indexes of the rows under parent, in row order (column 0).
+    QModelIndexList childIndexes(const QModelIndex &parent) const;
     // A DVD title with at least one chapter row below its chapter node.
     static bool hasChapters(XqVideoModelItem *title);
     // Whether the titles-or-chapters choice, asked at most once per run, keeps a fully

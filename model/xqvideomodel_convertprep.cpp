@@ -97,6 +97,19 @@ QString outputFileName(XqMediaOutputItem *output)
 }
 } // namespace
 
+QModelIndexList XqVideoModel::childIndexes(const QModelIndex &parent) const
+{
+    QModelIndexList indexes;
+    const int count = rowCount(parent);
+    indexes.reserve(count);
+    for (int row = 0; row < count; ++row) {
+        const QModelIndex child = index(row, 0, parent);
+        if (child.isValid())
+            indexes << child;
+    }
+    return indexes;
+}
+
 // ---- anything to convert ----------------------------------------------------------
 
 bool XqVideoModel::canPerformConvert() const
@@ -106,12 +119,8 @@ bool XqVideoModel::canPerformConvert() const
 
 bool XqVideoModel::isSubItemsNeedConvert(const QModelIndex &index) const
 {
-    const int count = rowCount(index);
-    for (int row = 0; row < count; ++row) {
-        const QModelIndex childIndex = this->index(row, 0, index);
+    for (const QModelIndex &childIndex : childIndexes(index)) {
         XqVideoModelItem *child = itemByModelIndex(childIndex);
-        if (!child)
-            continue;
         if (hasOutputs(child) && child->checkState() != Qt::Unchecked)
             return true;
         if (isSubItemsNeedConvert(childIndex))
@@ -136,12 +145,8 @@ bool XqVideoModel::isAllItemsConvertable(QWidget *parent, const QString &outputF
 void XqVideoModel::checkSubItemConvertable(const QModelIndex &index, QStringList &names,
                                            QStringList &reasons, const QString &outputFolder) const
 {
-    const int count = rowCount(index);
-    for (int row = 0; row < count; ++row) {
-        const QModelIndex childIndex = this->index(row, 0, index);
+    for (const QModelIndex &childIndex : childIndexes(index)) {
         XqVideoModelItem *child = itemByModelIndex(childIndex);
-        if (!child)
-            continue;
         if (child->checkState() == Qt::Checked && hasOutputs(child)) {
             QString error;
             if (!child->isConvertExecutable(error, outputFolder)) {
@@ -181,12 +186,8 @@ bool XqVideoModel::isAllPlugInsCheckOK(QWidget *parent) const
 
 bool XqVideoModel::checkSubItemPlugIns(const QModelIndex &index) const
 {
-    const int count = rowCount(index);
-    for (int row = 0; row < count; ++row) {
-        const QModelIndex childIndex = this->index(row, 0, index);
+    for (const QModelIndex &childIndex : childIndexes(index)) {
         XqVideoModelItem *child = itemByModelIndex(childIndex);
-        if (!child)
-            continue;
         if (child->checkState() == Qt::Checked && hasOutputs(child)) {
             const COOutput *output = child->output(0, true);
             const QString codec
@@ -263,11 +264,9 @@ bool XqVideoModel::createConvertSubItemList(const QModelIndex &index, QList<QMod
                                             const QString &outputFolder, bool estimate,
                                             QSet<QString> &takenNames)
 {
-    const int count = rowCount(index);
-    for (int row = 0; row < count; ++row) {
-        const QModelIndex childIndex = this->index(row, 0, index);
+    for (const QModelIndex &childIndex : childIndexes(index)) {
         XqVideoModelItem *child = itemByModelIndex(childIndex);
-        if (!child || isOutputRow(child))
+        if (isOutputRow(child))
             continue;
         const Qt::CheckState state = child->checkState();
         const bool title = isType(child, XqVideoModelItem::Type_DVDTitle);

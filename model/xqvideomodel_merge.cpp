@@ -46,12 +46,8 @@ bool XqVideoModel::hasChapters(XqVideoModelItem *title)
 bool XqVideoModel::getCheckedItems(QModelIndexList &indexes, QList<XqVideoModelItem *> &items,
                                    const QModelIndex &parent) const
 {
-    const int count = rowCount(parent);
-    for (int row = 0; row < count; ++row) {
-        const QModelIndex index = this->index(row, 0, parent);
-        XqVideoModelItem *child = itemByModelIndex(index);
-        if (!child)
-            continue;
+    for (const QModelIndex &childIndex : childIndexes(parent)) {
+        XqVideoModelItem *child = itemByModelIndex(childIndex);
         const Qt::CheckState state = child->checkState();
         const XqVideoModelItem::ItemType type = child->itemType();
         const bool title = type == XqVideoModelItem::Type_DVDTitle;
@@ -70,11 +66,11 @@ bool XqVideoModel::getCheckedItems(QModelIndexList &indexes, QList<XqVideoModelI
             }
             if (take && isMergeSource(child)) {
                 items.append(child);
-                indexes.append(index);
+                indexes.append(childIndex);
             }
         }
         if (descend && !(title && state == Qt::Unchecked))
-            getCheckedItems(indexes, items, index);
+            getCheckedItems(indexes, items, childIndex);
     }
     return !items.isEmpty();
 }

@@ -8,6 +8,8 @@
 #include "xqvideomodelitem.h"
 #include "xqvideomodelitemcontainer.h"
 
+#include "syntheticmedia.h"
+
 #include <MediaEngine>
 
 #include <QImage>
@@ -16,27 +18,7 @@ namespace itemfixtures {
 
 inline AVFileMediaInfo mediaInfo(double duration, bool video = true, bool audio = true)
 {
-    AVFileMediaInfo info;
-    info.duration = duration;
-    if (video) {
-        AVVideoInfo v;
-        v.index = 0;
-        v.width = 320;
-        v.height = 240;
-        v.frameRateNum = 25;
-        v.frameRateDen = 1;
-        qstrncpy(v.codecName, "h264", sizeof(v.codecName));
-        info.replaceVideoStream({v});
-    }
-    if (audio) {
-        AVAudioInfo a;
-        a.index = video ? 1 : 0;
-        a.channels = 2;
-        a.sampleRate = 44100;
-        qstrncpy(a.codecName, "aac", sizeof(a.codecName));
-        info.replaceAudioStream({a});
-    }
-    return info;
+    return syntheticMediaInfo(duration, video, audio);
 }
 
 // Fills a row's input as a loader does; the row keeps no profile.

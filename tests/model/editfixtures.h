@@ -21,6 +21,8 @@
 #include "xqvideomodel.h"
 #include "xqvideomodelitemcontainer.h"
 
+#include "syntheticmedia.h"
+
 #include <MediaEngine>
 #include <xqprofilemodel.h>
 
@@ -35,27 +37,7 @@ enum ShippedProfile : quint16 { Mp4SameAsSource = 1, DvNtsc = 13, Mp3Audio = 101
 
 inline AVFileMediaInfo mediaInfo(double duration, bool video = true, bool audio = true)
 {
-    AVFileMediaInfo info;
-    info.duration = duration;
-    if (video) {
-        AVVideoInfo v;
-        v.index = 0;
-        v.width = 320;
-        v.height = 240;
-        v.frameRateNum = 25;
-        v.frameRateDen = 1;
-        qstrncpy(v.codecName, "h264", sizeof(v.codecName));
-        info.replaceVideoStream({v});
-    }
-    if (audio) {
-        AVAudioInfo a;
-        a.index = video ? 1 : 0;
-        a.channels = 2;
-        a.sampleRate = 44100;
-        qstrncpy(a.codecName, "aac", sizeof(a.codecName));
-        info.replaceAudioStream({a});
-    }
-    return info;
+    return syntheticMediaInfo(duration, video, audio);
 }
 
 inline XqVideoModelItemContainer *rootOf(XqVideoModel &model)

@@ -45,6 +45,21 @@ void setVideoCodec(XqVideoModelItem *item, const QByteArray &codec)
     xqWriteFixedField(item->output(0, false)->videoCodec, codec);
 }
 
+// One createConvertItemList on an empty list and no time.
+struct Run
+{
+    bool done = false;
+    QList<QModelIndex> list;
+    double time = 0;
+};
+
+Run prepareRun(XqVideoModel &model, const QString &outputFolder, bool estimate = true)
+{
+    Run run;
+    run.done = model.createConvertItemList(run.list, run.time, nullptr, outputFolder, estimate);
+    return run;
+}
+
 // Answers the titles-or-chapters question: the choice, whether to ask again, and the
 // dialog's result.
 DialogDriver::Handler answerOnlyTitle(bool onlyTitle, bool showAgain, int result)
@@ -408,12 +423,11 @@ void TestConvertPrep::titlesOrChaptersWithoutQuestion()
     BqSettings::instance()->setApplicationParam(kShowKey, false);
     f.model.setOnlyTitleOut(onlyTitle);
     DialogDriver driver;
-    QList<QModelIndex> list;
-    double time = 0;
-    QVERIFY(f.model.createConvertItemList(list, time, nullptr, outputFolder(), true));
+    const Run run = prepareRun(f.model, outputFolder());
+    QVERIFY(run.done);
     QVERIFY(driver.seen().isEmpty());
     QStringList numbers;
-    for (const QModelIndex &index : list)
+    for (const QModelIndex &index : run.list)
         numbers << mainPath(static_cast<XqVideoModelItem *>(index.internalPointer()))
                        .section(QLatin1String("//"), 1);
     QCOMPARE(numbers, listed);
@@ -434,18 +448,17 @@ void TestConvertPrep::titlesWithoutChaptersAreNotAsked()
     QCOMPARE(partial->checkState(), Qt::PartiallyChecked);
 
     DialogDriver driver;
-    QList<QModelIndex> list;
-    double time = 0;
-    QVERIFY(f.model.createConvertItemList(list, time, nullptr, outputFolder(), false));
+    const Run run = prepareRun(f.model, outputFolder(), false);
+    QVERIFY(run.done);
     QVERIFY(driver.seen().isEmpty());
-    QCOMPARE(list.size(), 3);
-    QCOMPARE(list[0].internalPointer(), twoOutputs);
-    QCOMPARE(list[1].internalPointer(), disc->item(1));
-    QCOMPARE(list[2].internalPointer(), partial->chapterContainer()->item(0));
+    QCOMPARE(run.list.size(), 3);
+    QCOMPARE(run.list[0].internalPointer(), twoOutputs);
+    QCOMPARE(run.list[1].internalPointer(), disc->item(1));
+    QCOMPARE(run.list[2].internalPointer(), partial->chapterContainer()->item(0));
     // The title's two outputs, converted whole, were both prepared.
     QVERIFY(fileOf(twoOutputs, 0).endsWith("/DISC_Title_1.mp4"));
     QVERIFY(fileOf(twoOutputs, 1).endsWith("/title-sound.mp3"));
-    QCOMPARE(time, 2 * 60.0 + 60 + 30);
+    QCOMPARE(run.time, 2 * 60.0 + 60 + 30);
 }
 
 void TestConvertPrep::outputsOfOneRunNeverShareAFile()
@@ -465,9 +478,8 @@ void TestConvertPrep::outputsOfOneRunNeverShareAFile()
     QCOMPARE(outputName(y), QString("Same.mp4"));
 
     DialogDriver driver;
-    QList<QModelIndex> list;
-    double time = 0;
-    QVERIFY(f.model.createConvertItemList(list, time, nullptr, outputFolder(), true));
+    const Run run = prepareRun(f.model, outputFolder());
+    QVERIFY(run.done);
     const QString folder = "ufile:" + outputFolder() + "/";
     QCOMPARE(fileOf(x), folder + "Same.mp4");
     QCOMPARE(fileOf(y), folder + "Same(1).mp4");
@@ -500,9 +512,8 @@ void TestConvertPrep::listedInputIsRenamedWhateverTheAnswer()
     // Replace this one and every later one.
     driver.on("XqConvertFileOverwriteDlg",
               [](BqDialogBase *) { return int(XqConvertFileOverwriteDlg::YesToAll); });
-    QList<QModelIndex> list;
-    double time = 0;
-    QVERIFY(f.model.createConvertItemList(list, time, nullptr, outputFolder(), true));
+    const Run run = prepareRun(f.model, outputFolder());
+    QVERIFY(run.done);
     QCOMPARE(driver.seen(), QStringList {"XqConvertFileOverwriteDlg"});
     const QString folder = "ufile:" + outputFolder() + "/";
     QCOMPARE(fileOf(first), folder + "existing.mp4");
@@ -519,9 +530,8 @@ void TestConvertPrep::runStartsWithoutTheLastRunsAnswer()
     DialogDriver driver;
     driver.on("XqConvertFileOverwriteDlg",
               [](BqDialogBase *) { return int(XqConvertFileOverwriteDlg::No); });
-    QList<QModelIndex> list;
-    double time = 0;
-    QVERIFY(f.model.createConvertItemList(list, time, nullptr, outputFolder(), true));
+    const Run run = prepareRun(f.model, outputFolder());
+    QVERIFY(run.done);
     QCOMPARE(driver.seen(), QStringList {"XqConvertFileOverwriteDlg"});
     QCOMPARE(fileOf(a), "ufile:" + outputFolder() + "/a(1).mp4");
 }
@@ -533,12 +543,11 @@ void TestConvertPrep::refusedPreparationEndsTheRun()
     f.addFile("/v/noprofile.mp4", 10, 0);
     XqVideoItem *last = f.addFile("/v/last.mp4", 10);
     DialogDriver driver;
-    QList<QModelIndex> list;
-    double time = 0;
-    QVERIFY(!f.model.createConvertItemList(list, time, nullptr, outputFolder(), false));
+    const Run run = prepareRun(f.model, outputFolder(), false);
+    QVERIFY(!run.done);
     // The first row stays prepared and listed; the refusal was shown; nothing after it.
-    QCOMPARE(namesOf(list), QStringList {"a.mp4"});
-    QCOMPARE(time, 10.0);
+    QCOMPARE(namesOf(run.list), QStringList {"a.mp4"});
+    QCOMPARE(run.time, 10.0);
     QCOMPARE(fileOf(last), QString());
     const QList<BqMessageBoxRecord> boxes = BqMessageBox::records();
     QCOMPARE(boxes.size(), 1);

@@ -69,6 +69,14 @@ struct MixedList
         return f.indexOf(rows.value(name));
     }
 
+    QModelIndexList pick(ListFixture &f, const QStringList &names) const
+    {
+        QModelIndexList indexes;
+        for (const QString &name : names)
+            indexes << pick(f, name);
+        return indexes;
+    }
+
     XqVideoItem *a, *b, *stereo, *twoOutputs;
     XqDVDItem *disc;
     XqDVDTitleItem *title;
@@ -147,9 +155,7 @@ void TestListMerge::mergeCheck()
     ListFixture f(m_dir.path());
     f.model.setShownColumns(kColumns);
     MixedList list(f);
-    QModelIndexList indexes;
-    for (const QString &name : selection)
-        indexes << list.pick(f, name);
+    const QModelIndexList indexes = list.pick(f, selection);
     int given = -1;
     QCOMPARE(f.model.isMergeCanPerformed(indexes, given), can);
     QCOMPARE(given, reason);
@@ -204,9 +210,7 @@ void TestListMerge::appendRefusalsChangeNothing()
     ListFixture f(m_dir.path());
     f.model.setShownColumns(kColumns);
     MixedList list(f);
-    QModelIndexList indexes;
-    for (const QString &name : selection)
-        indexes << list.pick(f, name);
+    const QModelIndexList indexes = list.pick(f, selection);
     const int rows = f.model.rowCount();
     const int children = f.model.findChildren<XqMergedItem *>().size();
     QSignalSpy inserted(&f.model, &QAbstractItemModel::rowsInserted);

@@ -2,9 +2,9 @@
 // or watermark given to every item of the list.
 #include "xqvideomodel.h"
 
+#include "xqconversionprompts.h"
 #include "xqmediaitem.h"
 #include "xqmergeditem.h"
-#include "xqmodelprompts.h"
 #include "xqtrimitem.h"
 #include "xqvideomodelitem.h"
 #include "xqvideomodelitemcontainer.h"
@@ -89,9 +89,9 @@ void XqVideoModel::applyProfile2All(const QModelIndex &profileIndex, XqVideoMode
     applyProfile2Child(m_rootItem, profileIndex, profile, item, names, reasons);
     if (names.isEmpty())
         return;
-    XqModelPrompts::showFailureList(parent, tr("Profile"),
-                                    tr("Failed to set profile for the following file(s):"), names,
-                                    reasons);
+    XqConversionPrompts::showFailureList(parent, tr("Profile"),
+                                         tr("Failed to set profile for the following file(s):"),
+                                         names, reasons);
     emit connotmerge();
 }
 

@@ -3,12 +3,12 @@
 // of work with its estimated time.
 #include "xqvideomodel.h"
 
+#include "xqconversionprompts.h"
 #include "xqitemannouncer.h"
 #include "xqmediaitem.h"
 #include "xqmediaoutputitem.h"
 #include "xqmediaoutputitemcontainer.h"
 #include "xqmergeditem.h"
-#include "xqmodelprompts.h"
 #include "xqtrimitem.h"
 #include "xqvideomodelitem.h"
 #include "xqvideomodelitemcontainer.h"
@@ -138,7 +138,7 @@ bool XqVideoModel::isAllItemsConvertable(QWidget *parent, const QString &outputF
     checkSubItemConvertable(QModelIndex(), names, reasons, outputFolder);
     if (names.isEmpty())
         return true;
-    XqModelPrompts::showFailureList(parent, QString(), QString(), names, reasons);
+    XqConversionPrompts::showFailureList(parent, QString(), QString(), names, reasons);
     return false;
 }
 
@@ -219,7 +219,7 @@ bool XqVideoModel::askOnlyTitleOut(QWidget *parent)
     if (!m_onlyTitleAsked && settings->applicationParam(kOnlyTitleShowKey, true).toBool()) {
         bool onlyTitle = m_onlyTitleOut;
         bool showAgain = true;
-        if (XqModelPrompts::askOnlyTitle(parent, onlyTitle, showAgain)) {
+        if (XqConversionPrompts::askTitlesOrChapters(parent, onlyTitle, showAgain)) {
             m_onlyTitleOut = onlyTitle;
             settings->setApplicationParam(kOnlyTitleShowKey, showAgain);
             settings->setApplicationParam(kOnlyTitleOutKey, onlyTitle);

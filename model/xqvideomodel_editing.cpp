@@ -15,7 +15,7 @@ bool isChapterOrChapterNode(XqVideoModelItem *item)
 {
     const XqVideoModelItem::ItemType type = item->itemType();
     return type == XqVideoModelItem::Type_DVDChapter
-        || type == XqVideoModelItem::Type_DVDChapterItemContainer;
+           || type == XqVideoModelItem::Type_DVDChapterItemContainer;
 }
 
 XqVideoModelItemContainer *containerOf(XqVideoModelItem *item)
@@ -200,7 +200,7 @@ bool XqVideoModel::removeIndexes(const QModelIndexList &indexes, XqVideoModelIte
 
 bool XqVideoModel::removeIndex(const QModelIndex &index, XqVideoModelItem *&focus)
 {
-    return removeIndexes(QModelIndexList {index}, focus);
+    return removeIndexes(QModelIndexList{index}, focus);
 }
 
 bool XqVideoModel::removeAll()
@@ -223,7 +223,7 @@ bool XqVideoModel::isMoveCanPerformed(const QModelIndex &index) const
         return false;
     XqVideoModelItem *item = itemByModelIndex(index);
     return item && item != virtualRootItem()
-        && item->itemType() != XqVideoModelItem::Type_DVDChapterItemContainer;
+           && item->itemType() != XqVideoModelItem::Type_DVDChapterItemContainer;
 }
 
 int XqVideoModel::moveItem(const QModelIndex &index, MoveKind kind)

@@ -233,29 +233,33 @@ bool XqVideoModel::askOnlyTitleOut(QWidget *parent)
 bool XqVideoModel::prepareItemOutputs(XqVideoModelItem *item, const QString &outputFolder,
                                       QWidget *parent, QSet<QString> &takenNames)
 {
-    const QList<XqMediaOutputItem *> outputs = checkedOutputsOf(item);
-    // Two outputs of one run never write the same file: a later one that names a file an
-    // earlier one will write takes the next free name of the list.
-    for (XqMediaOutputItem *output : outputs) {
+    // Two outputs of one run never write the same file: an output that names a file an
+    // earlier output of the run will write takes the next free name of the list.
+    auto takeFreeName = [this, item, &takenNames](XqMediaOutputItem *output) {
         if (!takenNames.contains(outputFileName(output)))
-            continue;
+            return;
         output->makeNameUsable();
         // A single output is shown through its item's row.
         if (!XqItemAnnouncer::isShown(output))
             XqItemAnnouncer::dataChanged(item, XqVideoModelItem::xqvideo_column_output);
-    }
-    // A single output is prepared by its item; several one by one.
+    };
+    const QList<XqMediaOutputItem *> outputs = checkedOutputsOf(item);
     if (item->outputCount(false) == 1) {
+        // A single output is prepared by its item.
+        for (XqMediaOutputItem *output : outputs)
+            takeFreeName(output);
         if (!item->prepareConvert(outputFolder, parent))
             return false;
-    } else {
-        for (XqMediaOutputItem *output : outputs) {
-            if (!output->prepareConvert(outputFolder, parent))
-                return false;
-        }
+        for (XqMediaOutputItem *output : outputs)
+            takenNames.insert(outputFileName(output));
+        return true;
     }
-    for (XqMediaOutputItem *output : outputs)
+    for (XqMediaOutputItem *output : outputs) {
+        takeFreeName(output);
+        if (!output->prepareConvert(outputFolder, parent))
+            return false;
         takenNames.insert(outputFileName(output));
+    }
     return true;
 }
 

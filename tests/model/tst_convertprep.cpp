@@ -470,11 +470,12 @@ void TestConvertPrep::outputsOfOneRunNeverShareAFile()
     XqVideoItem *z = f.addFile("/v/z.mp4", 10);
     z->addOutputItem();
     // Automatic names can meet (a merged item is named after itself, segments after their
-    // clip): three outputs of the run all name Same.mp4.
+    // clip): two rows name Same.mp4, and both outputs of a third name Dup.mp4.
     x->firstOutputItem()->setOutputName("Same");
     y->firstOutputItem()->setOutputName("Same");
-    outputsOf(z->outputContainer())[1]->init(f.profile(Mp4SameAsSource), "Same");
-    outputsOf(z->outputContainer())[1]->setOutputName("Same");
+    outputsOf(z->outputContainer())[1]->init(f.profile(Mp4SameAsSource), "z");
+    for (XqMediaOutputItem *output : outputsOf(z->outputContainer()))
+        output->setOutputName("Dup");
     QCOMPARE(outputName(y), QString("Same.mp4"));
 
     DialogDriver driver;
@@ -483,8 +484,8 @@ void TestConvertPrep::outputsOfOneRunNeverShareAFile()
     const QString folder = "ufile:" + outputFolder() + "/";
     QCOMPARE(fileOf(x), folder + "Same.mp4");
     QCOMPARE(fileOf(y), folder + "Same(1).mp4");
-    QCOMPARE(fileOf(z, 0), folder + "z.mp4");
-    QCOMPARE(fileOf(z, 1), folder + "Same(2).mp4");
+    QCOMPARE(fileOf(z, 0), folder + "Dup.mp4");
+    QCOMPARE(fileOf(z, 1), folder + "Dup(1).mp4");
     // The new names show in the list.
     QCOMPARE(f.model.index(1, 1).data().toString(), QString("Same(1).mp4"));
     QVERIFY(driver.seen().isEmpty());

@@ -4,6 +4,7 @@
 // dialogs build them.
 #pragma once
 
+#include "dialogdriver.h"
 #include "xqcueitem.h"
 #include "xqcuemediaitem.h"
 #include "xqdvdchapteritem.h"
@@ -26,8 +27,12 @@
 #include <MediaEngine>
 #include <xqprofilemodel.h>
 
+#include <bqdialogbase.h>
+
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 namespace editfixtures {
@@ -210,6 +215,29 @@ inline QString writeDvOnlyLibrary(const QString &folder)
          "videoBitRate": 0, "aspectNum": 0, "aspectDen": 0, "audioCodec": "libmp3lame",
          "sampleRate": 44100, "audioBitRate": 192, "channels": 2}]}]})");
     return path;
+}
+
+// What one failure-list dialog showed.
+struct ShownList
+{
+    QString title;
+    QString text;
+    QStringList rows;
+};
+
+// Answers every failure-list dialog, keeping what it showed.
+inline void recordFailureLists(DialogDriver &driver, QList<ShownList> &shown)
+{
+    driver.on("XqFileCannotConvertDlg", [&shown](BqDialogBase *dialog) {
+        ShownList list;
+        list.title = dialog->windowTitle();
+        list.text = dialog->findChild<QLabel *>("label")->text();
+        auto *table = dialog->findChild<QTableWidget *>("tableErrorFiles");
+        for (int row = 0; row < table->rowCount(); ++row)
+            list.rows << table->item(row, 0)->text() + " | " + table->item(row, 1)->text();
+        shown << list;
+        return 1;
+    });
 }
 
 // Writes an empty file (an existing output or source); true when it exists afterwards.

@@ -21,29 +21,6 @@ using namespace editfixtures;
 namespace {
 const char *const kNameColumn[] = {XqVideoModelItem::xqvideo_column_name, nullptr};
 
-// What one failure-list dialog showed.
-struct ShownList
-{
-    QString title;
-    QString text;
-    QStringList rows;
-};
-
-// Answers every failure-list dialog, keeping what it showed.
-void recordFailureLists(DialogDriver &driver, QList<ShownList> &shown)
-{
-    driver.on("XqFileCannotConvertDlg", [&shown](BqDialogBase *dialog) {
-        ShownList list;
-        list.title = dialog->windowTitle();
-        list.text = dialog->findChild<QLabel *>("label")->text();
-        auto *table = dialog->findChild<QTableWidget *>("tableErrorFiles");
-        for (int row = 0; row < table->rowCount(); ++row)
-            list.rows << table->item(row, 0)->text() + " | " + table->item(row, 1)->text();
-        shown << list;
-        return 1;
-    });
-}
-
 QModelIndex profileOf(XqVideoModelItem *item)
 {
     return item->profileIndex();

@@ -198,26 +198,18 @@ void TestConvertPrep::cannotConvertLists()
     }
 
     DialogDriver driver;
-    QStringList rows;
-    QString title;
-    QString text;
-    driver.on("XqFileCannotConvertDlg", [&](BqDialogBase *dialog) {
-        title = dialog->windowTitle();
-        text = dialog->findChild<QLabel *>("label")->text();
-        auto *table = dialog->findChild<QTableWidget *>("tableErrorFiles");
-        for (int row = 0; row < table->rowCount(); ++row)
-            rows << table->item(row, 0)->text() + " | " + table->item(row, 1)->text();
-        return 1;
-    });
+    QList<ShownList> shown;
+    recordFailureLists(driver, shown);
     QCOMPARE(f.model.isAllItemsConvertable(nullptr, outputFolder()), !refusersChecked);
     if (!refusersChecked) {
         QVERIFY(driver.seen().isEmpty());
         return;
     }
     QCOMPARE(driver.seen(), QStringList {"XqFileCannotConvertDlg"});
-    QCOMPARE(title, QString("Conversion"));
-    QCOMPARE(text, QString("Could not perform conversion for the following file(s):"));
-    QCOMPARE(rows,
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QString("Conversion"));
+    QCOMPARE(shown[0].text, QString("Could not perform conversion for the following file(s):"));
+    QCOMPARE(shown[0].rows,
              QStringList({"long.mp4 | File path surpass the limitation of system.",
                           "Merge | Output profile is empty."}));
 }

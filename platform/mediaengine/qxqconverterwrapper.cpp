@@ -1,26 +1,10 @@
 #include "qxqconverterwrapper.h"
 
+#include "ffmpeg/xqffmpegconverterbackend.h"
 #include "xqbackendfactory.h"
 #include "xqconverterbackend.h"
 
 namespace {
-
-// Stands in until the engine's FFmpeg converter is built: Init fails, so the
-// job widget adds nothing and waits for no report.
-class XqUnavailableConverterBackend : public XqConverterBackend
-{
-public:
-    using XqConverterBackend::XqConverterBackend;
-    bool init(const XqConverterSettings &) override { return false; }
-    void addTask(const XqConvertTask &) override { }
-    void setOnlyConvertGet() override { }
-    bool start() override { return false; }
-    bool pause() override { return false; }
-    bool resume() override { return false; }
-    bool stop() override { return false; }
-    void setPreview(bool) override { }
-    bool retrieveOutputPicture(QImage &) override { return false; }
-};
 
 XqBackendFactory<XqConverterBackend> &factory()
 {
@@ -36,7 +20,7 @@ QXQConverterWrapper::QXQConverterWrapper(QObject *parent)
 {
     m_backend = factory().create();
     if (!m_backend)
-        m_backend = new XqUnavailableConverterBackend;
+        m_backend = new XqFfmpegConverterBackend;
     m_backend->setParent(this);
 
     using R = XqReportGate::Report;

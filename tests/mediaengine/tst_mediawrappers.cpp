@@ -120,7 +120,7 @@ private slots:
     void previewStopOnIdleReportsNothing();
     void previewDestroyedReportsNothing();
     void previewLiveEditsReachBackend();
-    void defaultBackendsRefuseInit();
+    void defaultBackends();
     void converterCopiesTasksAndQueuesReports();
 
     void reportGate_data();
@@ -218,7 +218,7 @@ void TstMediaWrappers::previewLiveEditsReachBackend()
     QCOMPARE(picture.size(), QSize(4, 4));
 }
 
-void TstMediaWrappers::defaultBackendsRefuseInit()
+void TstMediaWrappers::defaultBackends()
 {
     cleanup(); // the engine's own backends
     QXQPreviewWrapper preview;
@@ -228,11 +228,20 @@ void TstMediaWrappers::defaultBackendsRefuseInit()
     preview.Play();
     preview.Stop();
     QCOMPARE(preview.xqPreviewState(), 0);
+    QTest::qWait(20);
+    QCOMPARE(stopped.count(), 0);
+
+    // The converter takes Init; a job started without a task ends as a failed job, saying why.
     QXQConverterWrapper converter;
     QSignalSpy convStopped(&converter, &QXQConverterWrapper::convertStopped);
-    QVERIFY(!converter.Init(QString(), true, QSize(400, 300), 0));
-    QVERIFY(!stopped.wait(20));
+    QSignalSpy log(&converter, &QXQConverterWrapper::gotOutputLog);
+    QVERIFY(converter.Init(QString(), true, QSize(400, 300), 0));
+    converter.Start();
     QCOMPARE(convStopped.count(), 0);
+    QTRY_COMPARE(convStopped.count(), 1);
+    QCOMPARE(convStopped.first().at(0).toBool(), true);
+    QCOMPARE(convStopped.first().at(1).toBool(), false);
+    QCOMPARE(log.count(), 1);
 }
 
 void TstMediaWrappers::converterCopiesTasksAndQueuesReports()

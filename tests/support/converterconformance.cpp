@@ -259,6 +259,9 @@ QStringList ConverterConformance::run(Scenario scenario,
     // Nothing may follow the stop: let anything still queued arrive.
     QTest::qWait(30);
     QStringList all = unmet + t.violations();
+    if (!unmet.isEmpty())
+        all << QStringLiteral("reports: ") + t.reports().join(QLatin1Char(' '))
+            << QStringLiteral("log: ") + t.logLines().join(QStringLiteral(" | "));
     if (backendRules)
         all += t.backendViolations();
     delete wrapper;

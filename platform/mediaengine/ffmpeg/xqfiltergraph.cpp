@@ -317,6 +317,20 @@ int XqFilterGraph::sendAudio(AVFrame *frame)
     return av_buffersrc_add_frame_flags(m_audioSource, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
 }
 
+int XqFilterGraph::endVideo(int64_t pts)
+{
+    if (!m_videoSource)
+        return AVERROR(EINVAL);
+    return av_buffersrc_close(m_videoSource, pts, AV_BUFFERSRC_FLAG_PUSH);
+}
+
+int XqFilterGraph::endAudio(int64_t pts)
+{
+    if (!m_audioSource)
+        return AVERROR(EINVAL);
+    return av_buffersrc_close(m_audioSource, pts, AV_BUFFERSRC_FLAG_PUSH);
+}
+
 int XqFilterGraph::receiveVideo(AVFrame *frame)
 {
     if (!m_videoSink)

@@ -68,9 +68,12 @@ public:
     bool hasVideoOutput() const { return m_videoSink != nullptr; }
     bool hasAudioOutput() const { return m_audioSink != nullptr; }
 
-    // Hands a decoded frame (null: the end of that input) to the graph; an FFmpeg error code.
+    // Hands a decoded frame to the graph; an FFmpeg error code.
     int sendVideo(AVFrame *frame);
     int sendAudio(AVFrame *frame);
+    // The end of that input at time pts (its time base): the last frame lasts until then.
+    int endVideo(int64_t pts);
+    int endAudio(int64_t pts);
     // The next output frame: 0, AVERROR(EAGAIN) when more input is needed, AVERROR_EOF at the
     // end of that output.
     int receiveVideo(AVFrame *frame);

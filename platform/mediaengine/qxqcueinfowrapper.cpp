@@ -55,6 +55,25 @@ QString unquoted(const QString &text)
     return text;
 }
 
+// Windows-1252: Latin-1 but for 0x80 to 0x9F, which hold typographic quotes, dashes,
+// the euro sign and a few letters. The five bytes it leaves undefined keep their
+// Latin-1 (control) meaning, as Windows itself decodes them.
+QString fromWindows1252(const QByteArray &bytes)
+{
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        *out++ = c >= 0x80 && c <= 0x9F ? QChar(high[c - 0x80]) : QChar(c);
+    }
+    return text;
+}
+
 // mm:ss:ff to whole seconds (the frames, 75 a second, are dropped); -1 when malformed.
 int parseIndexTime(const QString &text)
 {
@@ -101,13 +120,7 @@ QString QXQCUEInfoWrapper::decodeSheetText(const QByteArray &bytes)
         if (!utf8.hasError())
             return text;
     }
-    // Not UTF-8: the locale's 8-bit encoding, unless the locale is UTF-8 itself, in which
-    // case every byte is taken as Latin-1 rather than lost to replacement characters.
-    QStringDecoder system(QStringConverter::System);
-    const QString text = system.decode(bytes);
-    if (!system.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
+    return fromWindows1252(bytes);
 }
 
 void QXQCUEInfoWrapper::parse(const QString &text)
@@ -142,13 +155,11 @@ void QXQCUEInfoWrapper::parse(const QString &text)
             name.replace(QLatin1Char('\\'), QLatin1Char('/'));
             currentFile = name;
             ++fileEntry;
-            current = nullptr;
+            // The track above stays current: its INDEX 01 may stand under this entry.
         } else if (command == QLatin1String("TRACK")) {
             const QStringList args = splitArguments(restOfLine(line, space));
             Track track;
             track.number = args.value(0).toInt();
-            track.fileEntry = fileEntry;
-            track.fileName = currentFile;
             m_tracks.append(track);
             current = &m_tracks.last();
         } else if (command == QLatin1String("INDEX")) {
@@ -158,12 +169,12 @@ void QXQCUEInfoWrapper::parse(const QString &text)
             bool ok = false;
             const int number = args.value(0).toInt(&ok);
             const int seconds = parseIndexTime(args.value(1));
-            if (!ok || seconds < 0)
+            if (!ok || seconds < 0 || (number != 0 && number != 1))
                 continue;
-            if (number == 1)
-                current->start = seconds;
-            else if (number == 0)
-                current->startIndex0 = seconds;
+            Index &index = number == 1 ? current->index1 : current->index0;
+            index.seconds = seconds;
+            index.fileEntry = fileEntry;
+            index.fileName = currentFile;
         } else if (command == QLatin1String("TITLE") || command == QLatin1String("PERFORMER")) {
             const QString value = unquoted(restOfLine(line, space));
             const bool title = command == QLatin1String("TITLE");
@@ -178,8 +189,10 @@ void QXQCUEInfoWrapper::parse(const QString &text)
     QVector<Track> usable;
     usable.reserve(m_tracks.size());
     for (Track &t : m_tracks) {
-        if (t.start < 0)
-            t.start = t.startIndex0;
+        const Index &index = t.index1.seconds >= 0 ? t.index1 : t.index0;
+        t.start = index.seconds;
+        t.fileEntry = index.fileEntry;
+        t.fileName = index.fileName;
         if (t.start >= 0 && t.fileEntry >= 0)
             usable.append(t);
     }

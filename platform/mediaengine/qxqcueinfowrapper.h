@@ -3,12 +3,15 @@
 //
 // The sheet is read once, in the constructor; the getters only read what was found.
 // Accepted: a UTF-8 byte-order mark (or UTF-16 with its mark), CR LF or LF line ends,
-// quoted or unquoted names, UTF-8 text with the locale's 8-bit encoding as fallback
-// (Latin-1 where the locale itself is UTF-8), "\" in FILE names read as "/", one or
-// several FILE entries. A track starts at its INDEX 01 (INDEX 00 when it has no
-// INDEX 01), given as mm:ss:ff at 75 frames a second; the frames are dropped, so
-// starts and lengths are whole seconds and consecutive tracks of one file neither
-// overlap nor leave gaps. A track without any index is dropped.
+// quoted or unquoted names, UTF-8 text with Windows-1252 (the usual 8-bit encoding
+// of such sheets) as fallback, "\" in FILE names read as "/", one or several FILE
+// entries. A track starts at its INDEX 01 (INDEX 00 when it has no INDEX 01), given
+// as mm:ss:ff at 75 frames a second, and plays from the file whose FILE entry that
+// index stands under: a sheet that keeps the gap before a track at the end of the
+// previous file (INDEX 00, then FILE, then INDEX 01) starts the track at the top of
+// the new file. The frames are dropped, so starts and lengths are whole seconds and
+// consecutive tracks of one file neither overlap nor leave gaps. A track without
+// any index is dropped.
 //
 // The reader owns nothing but its parsed copy; one reader serves one loader thread.
 #pragma once
@@ -51,19 +54,28 @@ public:
     QString sheetTitle() const { return m_title; }
     QString sheetPerformer() const { return m_performer; }
 
-    // Decodes a sheet's bytes as the constructor does (mark, UTF-8, 8-bit fallback).
+    // Decodes a sheet's bytes as the constructor does (mark, UTF-8, Windows-1252).
     static QString decodeSheetText(const QByteArray &bytes);
 
 private:
+    // Where an index of a track stands: its time and the FILE entry above it.
+    struct Index
+    {
+        int seconds = -1; // whole seconds; -1 when the sheet gives none
+        int fileEntry = -1; // which FILE entry of the sheet, in order
+        QString fileName;
+    };
+
     struct Track
     {
         int number = 0;
-        int fileEntry = -1; // which FILE entry of the sheet, in order
+        int fileEntry = -1; // the FILE entry the track plays from
         QString fileName;
         QString title;
         QString performer;
-        int start = -1; // whole seconds, INDEX 01
-        int startIndex0 = -1; // whole seconds, INDEX 00
+        int start = -1; // whole seconds
+        Index index1; // INDEX 01
+        Index index0; // INDEX 00
     };
 
     void parse(const QString &text);

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void fileNames_data();
     void fileNames();
     void latin1Fallback();
+    void windows1252Fallback();
+    void gapAtTheEndOfThePreviousFile();
     void utf16WithMark();
     void tracksWithoutIndex();
     void missingSheet();
@@ -162,6 +164,54 @@ void TstCueReader::latin1Fallback()
         : QString::fromLocal8Bit("caf\xE9.wav");
     QCOMPARE(reader.getTrackFileName(0), expectedName);
     QVERIFY(!reader.getTitlePerformer(0, 0).contains(QChar(0xFFFD)));
+}
+
+void TstCueReader::windows1252Fallback()
+{
+    // Typographic quotes, a dash and the euro sign are bytes 0x80 to 0x9F in
+    // Windows-1252; Latin-1 would make control characters of them.
+    const QByteArray bytes = "PERFORMER \"Caf\xE9 \x96 Band\"\n"
+                             "FILE \"\x93live\x94.wav\" WAVE\nTRACK 01 AUDIO\n"
+                             "TITLE \"\x84Gr\xFC\xDF\x93 for \x80 5\"\nINDEX 01 00:00:00\n";
+    QXQCUEInfoWrapper reader(writeSheet(bytes));
+    QCOMPARE(reader.getTrackNumber(), 1);
+    QCOMPARE(reader.getTitlePerformer(0, 0),
+             QStringLiteral("\u201eGr\u00fc\u00df\u201c for \u20ac 5"));
+    QCOMPARE(reader.getTitlePerformer(0, 1), QStringLiteral("Caf\u00e9 \u2013 Band"));
+    QCOMPARE(reader.getTrackFileName(0), QStringLiteral("\u201clive\u201d.wav"));
+    // The five bytes Windows-1252 leaves undefined keep their code points.
+    QCOMPARE(QXQCUEInfoWrapper::decodeSheetText("\x81\x8D\x8F\x90\x9D\xE9"),
+             QStringLiteral("\u0081\u008d\u008f\u0090\u009d\u00e9"));
+}
+
+void TstCueReader::gapAtTheEndOfThePreviousFile()
+{
+    // A common ripper layout: the gap before track 2 ends file 1 (INDEX 00 there), and
+    // track 2 itself starts file 2 (INDEX 01 after the FILE line).
+    const QByteArray bytes = "FILE \"one.wav\" WAVE\n"
+                             "  TRACK 01 AUDIO\n    TITLE \"First\"\n    INDEX 01 00:00:00\n"
+                             "  TRACK 02 AUDIO\n    TITLE \"Second\"\n    INDEX 00 04:10:00\n"
+                             "FILE \"two.wav\" WAVE\n"
+                             "    INDEX 01 00:00:00\n"
+                             "  TRACK 03 AUDIO\n    TITLE \"Third\"\n    INDEX 00 02:58:00\n"
+                             "    INDEX 01 03:00:00\n"
+                             "FILE \"three.wav\" WAVE\n"
+                             "  TRACK 04 AUDIO\n    INDEX 00 00:00:00\n";
+    QXQCUEInfoWrapper reader(writeSheet(bytes));
+    QCOMPARE(reader.getTrackNumber(), 4);
+    const QStringList files = {"one.wav", "two.wav", "two.wav", "three.wav"};
+    const QList<int> starts = {0, 0, 180, 0};
+    // Track 1 lasts to the end of its file (the gap included); track 2 up to track 3.
+    const QList<int> lengths = {-1, 180, -1, -1};
+    const QList<bool> lastOfFile = {true, false, true, true};
+    const QStringList titles = {"First", "Second", "Third", ""};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(reader.getTrackFileName(i), files.at(i));
+        QCOMPARE(reader.getTrackStart(i), starts.at(i));
+        QCOMPARE(reader.getTrackLength(i), lengths.at(i));
+        QCOMPARE(reader.isLastTrackOfFile(i), lastOfFile.at(i));
+        QCOMPARE(reader.getTitlePerformer(i, 0), titles.at(i));
+    }
 }
 
 void TstCueReader::utf16WithMark()

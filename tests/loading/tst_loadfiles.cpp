@@ -149,6 +149,7 @@ private Q_SLOTS:
     void cueSheetThreeTracks();
     void cueSheetSeveralFiles();
     void cueSheetFallbackName();
+    void cueSheetGapAtTheEndOfTheFile();
     void cueSheetWithoutTracks();
     void cueSheetTwoProfiles();
     void symlinkLoopsAreNotFollowed();
@@ -1080,6 +1081,39 @@ void TstLoadFiles::cueSheetSeveralFiles()
     for (int i = 0; i < 4; ++i) {
         CIInputFile *main = sheet->item(i)->input()->GetMainInput();
         QVERIFY2(main->pathName().endsWith(folder + files.at(i)), qPrintable(main->pathName()));
+        QCOMPARE(qRound(main->mediaInfo.duration * 10), qRound(lengths.at(i) * 10));
+    }
+}
+
+void TstLoadFiles::cueSheetGapAtTheEndOfTheFile()
+{
+    // Track 2's gap ends one.wav; the track itself is two.wav from its start.
+    const QString folder = newFolder();
+    QVERIFY(copyTo(m_fixtures->wav(4000), folder + "/one.wav"));
+    QVERIFY(copyTo(m_fixtures->wav(3000), folder + "/two.wav"));
+    QVERIFY(writeText(folder + "/gap.cue",
+                      "FILE \"one.wav\" WAVE\n"
+                      "TRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                      "TRACK 02 AUDIO\nINDEX 00 00:03:00\n"
+                      "FILE \"two.wav\" WAVE\n"
+                      "INDEX 01 00:00:00\n"
+                      "TRACK 03 AUDIO\nINDEX 01 00:02:00\n"));
+    XqVideoModel model;
+    wire(model);
+    RunRecord record;
+    runAdd(
+        model, [&] { model.appendFiles({folder + "/gap.cue"}, false, profile(0), nullptr); },
+        record);
+    QCOMPARE(model.rowCount(), 1);
+    XqVideoModelItem *sheet = row(model, 0);
+    QCOMPARE(sheet->itemCount(), 3);
+    const QStringList files = {"/one.wav", "/two.wav", "/two.wav"};
+    const QList<double> starts = {0, 0, 2};
+    const QList<double> lengths = {4, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        CIInputFile *main = sheet->item(i)->input()->GetMainInput();
+        QVERIFY2(main->pathName().endsWith(folder + files.at(i)), qPrintable(main->pathName()));
+        QCOMPARE(main->startOffset, starts.at(i));
         QCOMPARE(qRound(main->mediaInfo.duration * 10), qRound(lengths.at(i) * 10));
     }
 }

@@ -34,9 +34,6 @@ bool hasKeptScheme(const QString &path)
 }
 
 const QVariant kAlignLeftVCenter = QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
-
-// The characters that output and snapshot file names may not hold.
-const QString kForbiddenNameChars = QStringLiteral("?\\/:\"|*<>");
 } // namespace
 
 XqMediaInputItem::XqMediaInputItem(XqVideoModel *model, QObject *parent)
@@ -611,12 +608,7 @@ bool XqMediaInputItem::setAudioTrack(int stream)
 
 QString XqMediaInputItem::snapshotBaseName(const QString &name)
 {
-    QString cleaned;
-    cleaned.reserve(name.size());
-    for (const QChar c : name) {
-        if (!kForbiddenNameChars.contains(c) && c.unicode() >= 0x20)
-            cleaned.append(c);
-    }
+    QString cleaned = XqMediaOutputItem::cleanName(name);
     // Leading dots would hide the file (and "." and ".." name folders).
     int dots = 0;
     while (dots < cleaned.size() && cleaned.at(dots) == QLatin1Char('.'))
@@ -631,10 +623,12 @@ void XqMediaInputItem::saveSnapshotPicture(QImage picture, bool asThumbnail)
 {
     BqSettings *settings = BqSettings::instance();
     const QString format = settings->snapshotFormat();
-    const QString stem = settings->snapshotDir() + QLatin1Char('/') + snapshotBaseName(name())
-        + QLatin1Char('_')
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     const QString suffix = QLatin1Char('.') + format.toLower();
+    const QString time = QLatin1Char('_')
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    // The name is kept short enough for the time, a counter and the suffix.
+    const QString stem = settings->snapshotDir() + QLatin1Char('/')
+        + XqMediaOutputItem::fittedName(snapshotBaseName(name()), time + suffix) + time;
     // Several snapshots within one second get a counter instead of replacing each other.
     QString path = stem + suffix;
     for (int n = 1; QFileInfo::exists(path); ++n)

@@ -10,10 +10,16 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QTextBoundaryFinder>
 #include <QThread>
 #include <vector>
 
 namespace {
+// The longest file name (UTF-8 bytes) that Linux file systems store.
+constexpr int kMaxFileNameBytes = 255;
+// Room kept for the "(n)" that makes a name unique in the list or in the folder.
+constexpr int kNumberSuffixBytes = 8;
+
 const QVariant kAlignLeftVCenter = QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
 
 // Collects the cleaned local paths of every input below item (and of item itself).
@@ -78,23 +84,41 @@ QString XqMediaOutputItem::cleanName(const QString &name)
     QString cleaned;
     cleaned.reserve(name.size());
     for (const QChar c : name) {
-        if (!forbidden.contains(c))
+        if (!forbidden.contains(c) && c.category() != QChar::Other_Control)
             cleaned.append(c);
     }
     return cleaned;
 }
 
+QString XqMediaOutputItem::fittedName(const QString &name, const QString &extension)
+{
+    const int room = kMaxFileNameBytes - kNumberSuffixBytes - int(extension.toUtf8().size());
+    if (int(name.toUtf8().size()) <= room)
+        return name;
+    // Cut between graphemes, so that neither a character nor its accents are split.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    int bytes = 0;
+    int end = 0;
+    for (int next = graphemes.toNextBoundary(); next > 0; next = graphemes.toNextBoundary()) {
+        bytes += int(QStringView(name).mid(end, next - end).toUtf8().size());
+        if (bytes > room)
+            break;
+        end = next;
+    }
+    return name.left(end);
+}
+
 void XqMediaOutputItem::init(const QModelIndex &profileIndex, const QString &name,
                              const XqProfileItem *profile)
 {
-    m_baseName = cleanName(name);
+    m_baseName = fittedName(cleanName(name), m_extension);
     QString error;
     setProfileIndex(profileIndex, profile, true, true, error);
 }
 
 bool XqMediaOutputItem::setOutputName(const QString &name)
 {
-    const QString cleaned = cleanName(name);
+    const QString cleaned = fittedName(cleanName(name), m_extension);
     if (cleaned != m_baseName && !m_userRenamed)
         m_baseName = cleaned;
     return true;
@@ -164,6 +188,9 @@ bool XqMediaOutputItem::setProfileIndex(const QModelIndex &index, const XqProfil
 
     m_profileIndex = index;
     m_extension = profile->extension();
+    // A made name stays within the file-name length with the new extension too.
+    if (!m_userRenamed)
+        m_baseName = fittedName(m_baseName, m_extension);
     m_baseName = uniqueName(m_baseName);
 
     writeLocal8Bit(m_output.format, profile->formatName());

@@ -22,8 +22,8 @@ public:
     XqMediaOutputItem(XqVideoModel *model, QObject *parent = nullptr);
     ~XqMediaOutputItem() override;
 
-    // The base name without the characters that file names may not hold; then the
-    // profile (the given one, else the index's), without owner check and without message.
+    // The base name made from name (cleanName, then fittedName); then the profile (the
+    // given one, else the index's), without owner check and without message.
     void init(const QModelIndex &profileIndex, const QString &name,
               const XqProfileItem *profile = nullptr);
     void setMediaItem(XqVideoModelItem *owner) { m_owner = owner; }
@@ -40,8 +40,13 @@ public:
     int renameCounter() const { return m_renameCounter; }
     bool isUserRenamed() const { return m_userRenamed; }
 
-    // The name without ? \ / : " | * < >.
+    // The name without ? \ / : " | * < > and without control characters (a line
+    // break in a source file's name, for instance).
     static QString cleanName(const QString &name);
+    // The longest start of name that keeps a file name within the 255 bytes a file
+    // system allows: name, the extension and room for a "(n)" that the list may add
+    // to keep names unique. Cut before a whole character, never inside one.
+    static QString fittedName(const QString &name, const QString &extension);
 
     QModelIndex profileIndex() override;
     bool setProfileIndex(const QModelIndex &index, const XqProfileItem *profile,

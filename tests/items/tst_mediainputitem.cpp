@@ -141,6 +141,7 @@ private slots:
     void snapshotNames_data();
     void snapshotNames();
     void snapshotsInOneSecondAreKept();
+    void snapshotOfALongNameIsSaved();
     void snapshotAsThumbnail();
 
     void copyFromStripsOnlyLeadingUfile();
@@ -1119,6 +1120,26 @@ void TstMediaInputItem::snapshotNames()
     const QStringList files = QDir(dir).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
     QVERIFY2(files[0].startsWith(expected + QLatin1Char('_')), qPrintable(files[0]));
+    QVERIFY(files[0].endsWith(QLatin1String(".png")));
+}
+
+void TstMediaInputItem::snapshotOfALongNameIsSaved()
+{
+    // A 300-letter title would give a file name beyond 255 bytes, which no file system
+    // takes: the snapshot is saved under a shortened name.
+    const QString dir = BqSettings::instance()->snapshotDir();
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    XqMediaInputItem item(m_model.get());
+    item.loadFromMediaInfo(QStringLiteral("/m/a.mkv"), videoInfo(), QImage(), false);
+    item.setName(QString(300, QChar(0xE9)));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    item.saveSnapshotPicture(picture, false);
+    const QStringList files = QDir(dir).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(files[0].startsWith(QString(100, QChar(0xE9))));
+    QVERIFY(files[0].toUtf8().size() <= 255);
     QVERIFY(files[0].endsWith(QLatin1String(".png")));
 }
 

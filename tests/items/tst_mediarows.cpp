@@ -4,6 +4,7 @@
 // overwrite answer, and the GPU encoder flags.
 #include "xqconversionprompts.h"
 #include "xqconvertfileoverwritedlg.h"
+#include "xqcuemediaitem.h"
 #include "xqmediainputitem.h"
 #include "xqmediaitem.h"
 #include "xqmediaoutputitem.h"
@@ -109,6 +110,8 @@ private slots:
 
     void outputBaseNames_data();
     void outputBaseNames();
+    void madeNamesFitAFileName_data();
+    void madeNamesFitAFileName();
     void videoRowLoadsFile();
 
     void prepareWithoutConflict();
@@ -680,6 +683,8 @@ void TstMediaRows::outputBaseNames_data()
     QTest::newRow("apple no suffix") << "apple:lib/x.dir/song" << false << "song";
     QTest::newRow("with profile") << "/m/Film.mkv" << true << "Film-MP4 Test(libx264-aac)";
     QTest::newRow("cleaned") << "/m/a:b?c|d.mkv" << false << "abcd";
+    QTest::newRow("control characters")
+        << QStringLiteral("/m/line\nbreak\ttab\u0001\u007f\u009b.mkv") << false << "linebreaktab";
 }
 
 void TstMediaRows::outputBaseNames()
@@ -691,6 +696,60 @@ void TstMediaRows::outputBaseNames()
     row.setOutputNameWithProfileName(withProfile);
     QVERIFY(row.setLoadedFile(path, m_mp4, info(true, true), QImage(), false));
     QCOMPARE(row.firstOutputItem()->baseName(), expected);
+}
+
+void TstMediaRows::madeNamesFitAFileName_data()
+{
+    // Names as long titles give them: every made name, with its extension and room for
+    // a "(n)", stays within 255 bytes, cut before a whole character.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("unit"); // UTF-16 units of one character of the name
+    QTest::newRow("10000 ASCII") << QString(10000, QLatin1Char('a')) << 1;
+    QTest::newRow("two-byte letters") << QString(300, QChar(0xE9)) << 1;
+    QString emoji;
+    for (int i = 0; i < 100; ++i)
+        emoji += QStringLiteral("\U0001F600");
+    QTest::newRow("four-byte emoji") << emoji << 2;
+    QString accented;
+    for (int i = 0; i < 200; ++i)
+        accented += QStringLiteral("e\u0301");
+    QTest::newRow("letters with combining accents") << accented << 2;
+    QTest::newRow("short stays whole") << QStringLiteral("Track 01") << 1;
+}
+
+void TstMediaRows::madeNamesFitAFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, unit);
+    auto *track = new XqCUEMediaItem(m_model.get());
+    AVFileMediaInfo audio = info(false, true);
+    QVERIFY(track->initMediaData(name, QStringLiteral("/m/album.flac"), m_mp4, &audio, QImage(),
+                                 false));
+    XqMediaOutputItem *output = track->firstOutputItem();
+    const QString base = output->baseName();
+    const QByteArray file = (base + output->extension()).toUtf8();
+    QVERIFY2(file.size() <= 255 - 8, qPrintable(QString::number(file.size())));
+    QVERIFY(name.startsWith(base));
+    QCOMPARE(base.size() % unit, 0);
+    QCOMPARE(QString::fromUtf8(file), base + output->extension());
+    // As long as it can be: one more character would not fit.
+    if (base.size() < name.size())
+        QVERIFY((name.left(base.size() + unit) + output->extension()).toUtf8().size() > 255 - 8);
+    else
+        QCOMPARE(base, name);
+    // The track's own name is not cut.
+    QCOMPARE(track->name(), name);
+
+    // A longer extension later keeps the name within the limit too.
+    XqProfileItem longer;
+    longer.setExtension(QStringLiteral(".matroska-video"));
+    longer.setFormatName(QStringLiteral("matroska"));
+    const QModelIndex longerIndex = addProfile(QStringLiteral("Long extension"), longer);
+    QString error;
+    QVERIFY(output->setProfileIndex(longerIndex, nullptr, true, true, error));
+    QVERIFY((output->baseName() + output->extension()).toUtf8().size() <= 255 - 8);
+    QVERIFY(m_profiles->deleteUserProfile(longerIndex));
+    delete track;
 }
 
 void TstMediaRows::videoRowLoadsFile()

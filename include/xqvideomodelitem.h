@@ -167,10 +167,13 @@ public:
     virtual void setThumbnailByFile(const QString &path);
 
     virtual QModelIndex profileIndex();
-    virtual bool checkProfileUsablity(XqProfileItem *profile, bool skipOwnerCheck, bool showMessage,
+    // pickTracks: an accepted multichannel profile also selects the matching audio
+    // track; showMessage: a refusal is also shown in a message box.
+    virtual bool checkProfileUsablity(XqProfileItem *profile, bool pickTracks, bool showMessage,
                                       QString &error);
+    // quiet: a refusal is only written into error, never shown in a message box.
     virtual bool setProfileIndex(const QModelIndex &index, const XqProfileItem *profile,
-                                 bool skipOwnerCheck, bool showMessage, QString &error);
+                                 bool skipOwnerCheck, bool quiet, QString &error);
     virtual CIInput *input();
     virtual XqCropHelper *xqCropHelper();
     virtual XqWatermarkHelper *xqWatermarkHelper();
@@ -181,8 +184,10 @@ public:
     virtual int inputList(const CIInput **inputs, int capacity);
     virtual int outputCount(bool checkedOnly) const;
     virtual COOutput *output(int n, bool checkedOnly);
+    // The owner's check before one of its outputs takes profile; quiet as for
+    // setProfileIndex.
     virtual bool onPrevOutputItemChanged(XqVideoModelItem *outputItem, const XqProfileItem *profile,
-                                         bool skipOwnerCheck, bool showMessage, QString &error);
+                                         bool pickTracks, bool quiet, QString &error);
     virtual int getKeepOriginalFrameRateValue();
     virtual void saveSnapshotPicture(QImage image, bool asThumbnail);
     virtual ProcessState processState() const;

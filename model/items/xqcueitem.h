@@ -2,7 +2,8 @@
 // tracks (XqCUEMediaItem, one per track) and carries a tristate check box.
 //
 // The node owns its tracks (container behaviour). It has no meta-object of its own:
-// tell it apart by itemType() (Type_CUEItem), never by qobject_cast.
+// metaObject(), inherits() and qobject_cast see an XqVideoModelItemContainer; tell it
+// apart from other containers by itemType() (Type_CUEItem).
 #pragma once
 
 #include "xqvideomodelitemcontainer.h"

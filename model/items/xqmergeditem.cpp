@@ -213,12 +213,12 @@ bool XqMergedItem::checkProfileUsablity(XqProfileItem *profile, bool pickTracks,
 }
 
 bool XqMergedItem::setProfileIndex(const QModelIndex &index, const XqProfileItem *profile,
-                                   bool skipOwnerCheck, bool showMessage, QString &error)
+                                   bool skipOwnerCheck, bool quiet, QString &error)
 {
     XqMediaOutputItem *output = singleOutput(m_outputs);
     if (!output)
         return false;
-    if (!output->setProfileIndex(index, profile, skipOwnerCheck, showMessage, error))
+    if (!output->setProfileIndex(index, profile, skipOwnerCheck, quiet, error))
         return false;
     const int count = inputCount();
     for (int row = 0; row < count; ++row) {

@@ -51,7 +51,7 @@ public:
     bool checkProfileUsablity(XqProfileItem *profile, bool pickTracks, bool showMessage,
                               QString &error) override;
     bool setProfileIndex(const QModelIndex &index, const XqProfileItem *profile,
-                         bool skipOwnerCheck, bool showMessage, QString &error) override;
+                         bool skipOwnerCheck, bool quiet, QString &error) override;
     bool updateInputData(const CIInput *source, const XqCropHelper *crop,
                          const XqWatermarkHelper *mark) override;
     void onApplyWatermark2All(const CIInput *source, const XqWatermarkHelper *mark) override;

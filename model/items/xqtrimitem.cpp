@@ -194,19 +194,19 @@ bool XqTrimItem::checkProfileUsablity(XqProfileItem *profile, bool pickTracks, b
 }
 
 bool XqTrimItem::setProfileIndex(const QModelIndex &index, const XqProfileItem *profile,
-                                 bool skipOwnerCheck, bool showMessage, QString &error)
+                                 bool skipOwnerCheck, bool quiet, QString &error)
 {
     if (!m_merge)
         return true;
     XqMediaOutputItem *output = XqMergedItem::singleOutput(m_outputs);
     if (!output)
         return true;
-    if (!output->setProfileIndex(index, profile, skipOwnerCheck, showMessage, error))
+    if (!output->setProfileIndex(index, profile, skipOwnerCheck, quiet, error))
         return false;
     m_source->applyProfileInputControl(index, profile);
     for (int row = 0; row < itemCount(); ++row) {
         QString ignored;
-        item(row)->setProfileIndex(index, profile, skipOwnerCheck, showMessage, ignored);
+        item(row)->setProfileIndex(index, profile, skipOwnerCheck, quiet, ignored);
     }
     XqItemAnnouncer::dataChanged(this, xqvideo_column_profile);
     XqItemAnnouncer::dataChanged(this, xqvideo_column_output);

@@ -14,6 +14,7 @@
 
 class XqVideoModelItemContainer : public XqVideoModelItem
 {
+    Q_OBJECT
 public:
     XqVideoModelItemContainer(XqVideoModel *model, QObject *parent = nullptr);
     ~XqVideoModelItemContainer() override;

@@ -76,7 +76,7 @@ private slots:
     void discNodeAnswers_data();
     void discNodeAnswers();
     void chapterNodeAnswers();
-    void cueSheetHasNoMetaObjectOfItsOwn();
+    void containersAreSeenAsContainers();
     void setUpNames_data();
     void setUpNames();
     void blurayStripsSsifInAnyCase();
@@ -326,16 +326,33 @@ void TestDiscItems::chapterNodeAnswers()
     QVERIFY(!node.isContainBDItem());
 }
 
-void TestDiscItems::cueSheetHasNoMetaObjectOfItsOwn()
+void TestDiscItems::containersAreSeenAsContainers()
 {
     XqVideoModel model;
     XqCUEItem sheet(&model);
     XqDVDItem dvd(&model);
-    // Told apart by item type: the meta-object is the one the sheet inherits.
+    XqBDItem bd(&model);
+    XqDVDChapterItemContainer chapters(&model);
+    XqMediaOutputItemContainer outputs(&model);
+    // The sheet has no meta-object of its own: it is seen as the container it is.
     QCOMPARE(sheet.itemType(), XqVideoModelItem::Type_CUEItem);
-    QVERIFY(qstrcmp(sheet.metaObject()->className(), "XqCUEItem") != 0);
-    QCOMPARE(qstrcmp(dvd.metaObject()->className(), "XqDVDItem"), 0);
+    QCOMPARE(sheet.metaObject()->className(), "XqVideoModelItemContainer");
+    QCOMPARE(dvd.metaObject()->className(), "XqDVDItem");
     QVERIFY(qobject_cast<XqDVDItem *>(static_cast<QObject *>(&sheet)) == nullptr);
+    const QList<QObject *> containers
+        = {&sheet, &dvd, &bd, &chapters, &outputs, model.virtualRootItem()};
+    for (QObject *object : containers) {
+        const QByteArray name = object->metaObject()->className();
+        QVERIFY2(object->inherits("XqVideoModelItemContainer"), name.constData());
+        QVERIFY2(qobject_cast<XqVideoModelItemContainer *>(object) == object, name.constData());
+        QVERIFY2(object->metaObject()->superClass(), name.constData());
+    }
+    QCOMPARE(XqVideoModelItemContainer::staticMetaObject.superClass(),
+             &XqVideoModelItem::staticMetaObject);
+    // A row is no container.
+    XqMediaOutputItem output(&model);
+    QVERIFY(qobject_cast<XqVideoModelItemContainer *>(&output) == nullptr);
+    QVERIFY(!output.inherits("XqVideoModelItemContainer"));
 }
 
 void TestDiscItems::setUpNames_data()

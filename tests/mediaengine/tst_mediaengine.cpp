@@ -526,20 +526,20 @@ void TstMediaEngine::fifoSwappedInIsNeverWaitedOn()
     const QByteArray b = QFile::encodeName(other);
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) != 0)
         QSKIP("This file system cannot exchange two names atomically.");
+    // A short pause between exchanges lets each name hold each file for a while.
     std::thread swapper([&] {
-        while (!stop.load())
+        while (!stop.load()) {
             ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
     });
     auto probes = std::async(std::launch::async, [name, &stop] {
-        int read = 0;
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < 400 && timer.elapsed() < 2000 && !stop.load(); ++i) {
+        while (timer.elapsed() < 1500 && !stop.load()) {
             AVFileMediaInfo info;
-            if (QXQPreviewWrapper::GetFileInfo(name, &info))
-                ++read;
+            QXQPreviewWrapper::GetFileInfo(name, &info);
         }
-        return read;
     });
     const bool finished = probes.wait_for(std::chrono::seconds(15)) == std::future_status::ready;
     stop.store(true);
@@ -550,9 +550,13 @@ void TstMediaEngine::fifoSwappedInIsNeverWaitedOn()
         if (fd >= 0)
             ::close(fd);
     }
-    const int read = probes.get();
     QVERIFY2(finished, "A probe waited on a FIFO that took the file's place.");
-    QVERIFY(read > 0);
+    // With the media file back under its name the probe reads it.
+    if (!QFileInfo(name).isFile())
+        QCOMPARE(::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE), 0);
+    AVFileMediaInfo info;
+    QVERIFY(QXQPreviewWrapper::GetFileInfo(name, &info));
+    QCOMPARE(info.videoCount, 1);
 }
 
 void TstMediaEngine::probesInParallel()

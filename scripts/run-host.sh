@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds and installs the library into _install/,
-# builds the example host against the installed package, generates sample
-# media in ~/XqVideoEditor Samples and starts the host with them added.
-# Without a display the host runs under Xvfb. Extra arguments go to the host.
+# builds the example host against the installed package (build/host/xqhost),
+# generates sample media in ~/XqVideoEditor Samples and starts the host with
+# them added. Only the libraries and the host are built, not the tests and the
+# benchmarks. Without a display the host runs in a hidden virtual display
+# (Xvfb) and the script says so. Extra arguments go to the host, before the
+# samples: --screenshot FILE renders the window to FILE and exits.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup-deps.sh"
@@ -10,7 +13,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${XQ_BUILD_DIR:-$here/build}"
 prefix="$here/_install"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${XQ_CMAKE_ARGS:-}
-cmake --build "$build" --parallel "$(nproc)"
+# The host needs the installed libraries only; the tests and benchmarks are
+# built by scripts/run-tests.sh.
+cmake --build "$build" --target XqVideoEditor --parallel "$(nproc)"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 cmake -S "$here/examples/host" -B "$build/host" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -23,6 +28,19 @@ host=("$build/host/xqhost" --skin "$prefix/share/xqvideoeditor/skin/default.qss"
       "$samples/Sample Video.mp4" "$samples/Sample Clip.mkv" "$samples/Sample Song.mp3"
       "$samples/Sample Album.cue")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
+    screenshot=no
+    for arg in "$@"; do
+        [ "$arg" = "--" ] && break
+        case "$arg" in --screenshot|--screenshot=*) screenshot=yes ;; esac
+    done
+    if [ "$screenshot" = yes ]; then
+        echo "run-host: no display here; rendering the host in a virtual display (Xvfb)."
+    else
+        echo "run-host: no display here (DISPLAY is not set), so the host runs in a hidden"
+        echo "virtual display (Xvfb): nothing appears on this screen, and it runs until you"
+        echo "stop it with Ctrl+C. To see the window, run this on a desktop. To get a picture"
+        echo "of the window instead, run:  $0 --screenshot host.png"
+    fi
     exec xvfb-run -a -s "-screen 0 1280x800x24" "${host[@]}"
 fi
 exec "${host[@]}"

@@ -1,0 +1,98 @@
+#include "hostoptions.h"
+
+#include <QCoreApplication>
+#include <cstring>
+
+namespace {
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("xqhost"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(XQHOST_VERSION));
+}
+
+} // namespace
+
+HostCommandLine::HostCommandLine()
+    : m_skin(QStringLiteral("skin"),
+             QStringLiteral("Style sheet of the skin (default: the shipped one)."),
+             QStringLiteral("file"), QStringLiteral(XQHOST_DEFAULT_SKIN))
+    , m_screenshot(QStringLiteral("screenshot"),
+                   QStringLiteral("Add the paths, render the window to a PNG file as soon as "
+                                  "the add run is over, and exit."),
+                   QStringLiteral("file"))
+    , m_timeout(QStringLiteral("timeout"),
+                QStringLiteral("Seconds to wait at most for the add run (screenshot)."),
+                QStringLiteral("seconds"), QStringLiteral("60"))
+    , m_convert(QStringLiteral("convert"),
+                QStringLiteral("With --screenshot: press Convert and render the prepared outputs."))
+    , m_output(QStringLiteral("output"), QStringLiteral("Output folder of the conversion."),
+               QStringLiteral("folder"))
+{
+    m_parser.setApplicationDescription(
+        QStringLiteral("Example host of the media-list library.\n"
+                       "Put -- before a file name that starts with a dash: xqhost -- -clip.mp4"));
+    m_parser.addHelpOption();
+    m_parser.addVersionOption();
+    m_parser.addOption(m_convert);
+    m_parser.addOption(m_output);
+    m_parser.addOption(m_skin);
+    m_parser.addOption(m_screenshot);
+    m_parser.addOption(m_timeout);
+    m_parser.addPositionalArgument(QStringLiteral("paths"),
+                                   QStringLiteral("Files and folders to add."),
+                                   QStringLiteral("[--] [paths...]"));
+}
+
+bool HostCommandLine::asksForTextOnly(int argc, char **argv)
+{
+    static const char *const textOptions[]
+        = {"-h", "--help", "-?", "--help-all", "-v", "--version"};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        for (const char *option : textOptions) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+int HostCommandLine::answerWithoutWindow(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    nameApplication();
+    HostCommandLine commandLine;
+    // Prints the help, the version or the mistake and ends the program.
+    commandLine.m_parser.process(app);
+    return 0;
+}
+
+bool HostCommandLine::hasDisplay(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            break;
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return false;
+}
+
+HostOptions HostCommandLine::process(const QCoreApplication &app)
+{
+    nameApplication();
+    m_parser.process(app);
+    HostOptions options;
+    options.skin = m_parser.value(m_skin);
+    options.screenshot = m_parser.value(m_screenshot);
+    options.timeoutSeconds = qMax(1, m_parser.value(m_timeout).toInt());
+    options.convert = m_parser.isSet(m_convert);
+    options.outputFolder = m_parser.value(m_output);
+    options.paths = m_parser.positionalArguments();
+    return options;
+}

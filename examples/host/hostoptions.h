@@ -1,0 +1,57 @@
+// The example host's command line.
+//
+//   xqhost [--skin FILE] [paths...]        opens the window with the paths added
+//   xqhost --screenshot FILE [paths...]    adds the paths, waits until the add run is
+//                                          over, renders the window to FILE, exits
+//   xqhost --screenshot FILE --convert ... the same, then presses Convert and renders
+//                                          the prepared output files instead
+//   xqhost --output FOLDER ...             the output folder of Convert
+//   xqhost --help | --version              prints and exits, with no window
+//
+// "--" ends the options, so that a file whose name starts with a dash can be added:
+// xqhost -- -clip.mp4.
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+
+struct HostOptions
+{
+    QString skin;
+    QString screenshot; // empty: the window stays open
+    bool convert = false; // screenshot of the prepared outputs
+    QString outputFolder; // empty: the host's default
+    int timeoutSeconds = 60; // the longest wait for the add run in screenshot mode
+    QStringList paths;
+};
+
+class HostCommandLine
+{
+public:
+    HostCommandLine();
+
+    // Help and version need no window: true when the command line asks for either
+    // (before any "--"). answerWithoutWindow() then prints the answer.
+    static bool asksForTextOnly(int argc, char **argv);
+    // Prints the help or the version (or what is wrong with the command line) with a
+    // core application only, so that no display is needed; returns the exit code.
+    static int answerWithoutWindow(int argc, char **argv);
+    // Whether a window can be shown at all: a display, or a platform chosen by
+    // QT_QPA_PLATFORM or -platform. Without one the host says so instead of aborting.
+    static bool hasDisplay(int argc, char **argv);
+
+    // Reads the command line of app; mistakes are printed and end the program.
+    HostOptions process(const QCoreApplication &app);
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_skin;
+    QCommandLineOption m_screenshot;
+    QCommandLineOption m_timeout;
+    QCommandLineOption m_convert;
+    QCommandLineOption m_output;
+};

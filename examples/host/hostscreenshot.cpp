@@ -1,0 +1,84 @@
+#include "hostscreenshot.h"
+
+#include "hostprepare.h"
+#include "hostwindow.h"
+
+#include <XqVideoEditor>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// Watches the dialogs of add runs as they show: the progress dialog's end is the end
+// of the run; a result dialog is accepted at once.
+class AddRunWatcher : public QObject
+{
+public:
+    explicit AddRunWatcher(QEventLoop *loop)
+        : m_loop(loop)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~AddRunWatcher() override { qApp->removeEventFilter(this); }
+
+    bool refusalsShown() const { return m_refusals; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !object->isWidgetType())
+            return false;
+        const char *name = object->metaObject()->className();
+        if (qstrcmp(name, "XqAddFileProcessingDlg") == 0 && !m_watched.contains(object)) {
+            m_watched << object;
+            connect(object, &QObject::destroyed, m_loop, &QEventLoop::quit);
+        } else if (qstrcmp(name, "XqAddFileResultDlg") == 0) {
+            m_refusals = true;
+            // The dialog runs its own modal loop: accept it from that loop.
+            QMetaObject::invokeMethod(object, "accept", Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QEventLoop *m_loop;
+    QList<QObject *> m_watched;
+    bool m_refusals = false;
+};
+
+} // namespace
+
+int runScreenshot(HostWindow &window, const QStringList &paths, const QString &file,
+                  int timeoutSeconds, bool convert)
+{
+    QEventLoop wait;
+    AddRunWatcher watcher(&wait);
+    bool timedOut = false;
+    if (!paths.isEmpty()) {
+        QTimer::singleShot(timeoutSeconds * 1000, &wait, [&] {
+            timedOut = true;
+            wait.quit();
+        });
+        QTimer::singleShot(0, &window, [&window, paths] { window.addPaths(paths); });
+        wait.exec();
+    }
+    // Open the sheets and discs so their tracks and titles are in the picture.
+    window.expandAll();
+    // Let the rows place their widgets and paint once.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool saved
+        = convert ? window.prepare()->convertAndGrab(file) : window.grab().save(file, "PNG");
+    std::printf("xqhost: %d row(s)%s%s, screenshot %s %s\n", window.model()->rowCount(),
+                watcher.refusalsShown() ? " (some files refused)" : "",
+                timedOut ? " (the add run did not end in time)" : "", qPrintable(file),
+                saved ? "written" : "FAILED");
+    return saved && !timedOut ? 0 : 1;
+}

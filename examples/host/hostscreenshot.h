@@ -1,0 +1,18 @@
+// The example host's screenshot mode: adds the paths, waits until the add run is
+// over (whatever it added: nothing, some rows, only refusals), renders the window
+// into a PNG file and reports what it did on standard output.
+//
+// Nobody is there to answer the result dialog of refused files, so it is accepted as
+// soon as it shows. The run is seen through the dialogs it shows: it is over when its
+// progress dialog is gone.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class HostWindow;
+
+// convert: then press Convert and render the prepared outputs instead of the window.
+// Returns the exit code: 0 when the run ended and the picture was written.
+int runScreenshot(HostWindow &window, const QStringList &paths, const QString &file,
+                  int timeoutSeconds, bool convert);

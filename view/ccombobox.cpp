@@ -69,33 +69,90 @@ void CComboBox::showPopup()
     QComboBox::showPopup();
 }
 
-QSize CComboBox::sizeHint() const
+QSize CComboBox::boxSize(const QWidget *box, const QStyleOptionComboBox &option, int textWidth,
+                         bool withIcon)
 {
-    if (m_hint.isValid())
-        return m_hint;
-    // Measured as the toolkit measures a box whose entries carry icons: the widest text,
-    // the icon and a gap of 4 pixels in front of it, inside the style's frame.
+    // As the toolkit measures a box whose entries carry icons: the text, the icon and a
+    // gap of 4 pixels in front of it, inside the style's frame.
+    const QFontMetrics metrics = box->fontMetrics();
+    int width = textWidth;
+    int height = qMax(qCeil(QFontMetricsF(metrics).height()), 14) + 2;
+    if (withIcon) {
+        width += option.iconSize.width() + 4;
+        height = qMax(height, option.iconSize.height() + 2);
+    }
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(width, height), box);
+}
+
+int CComboBox::leastTextWidth(const QWidget *box)
+{
+    return 8 * box->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+}
+
+QString CComboBox::fittingText(const QWidget *box, const QStyleOptionComboBox &option)
+{
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, box);
+    // The label leaves a pixel on either side, and the icon and its gap in front.
+    int room = field.width() - 2;
+    if (!option.currentIcon.isNull())
+        room -= option.iconSize.width() + 4;
+    const QFontMetrics metrics = box->fontMetrics();
+    if (metrics.horizontalAdvance(option.currentText) <= room)
+        return option.currentText;
+    return metrics.elidedText(option.currentText, Qt::ElideMiddle, qMax(0, room));
+}
+
+QString CComboBox::paintElided(QWidget *box, QStyleOptionComboBox &option, const QIcon *icon)
+{
+    QStylePainter painter(box);
+    painter.setPen(box->palette().color(QPalette::Text));
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (icon)
+        option.currentIcon = *icon;
+    option.currentText = fittingText(box, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    return option.currentText;
+}
+
+QStyleOptionComboBox CComboBox::labelOption() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    if (icon)
+        option.currentIcon = *icon;
+    return option;
+}
+
+int CComboBox::widestText() const
+{
     const QFontMetrics metrics = fontMetrics();
-    const bool withIcon = icon && !icon->isNull();
+    if (count() == 0)
+        return 7 * metrics.horizontalAdvance(QLatin1Char('x'));
     int width = 0;
     for (int row = 0; row < count(); ++row)
         width = qMax(width, metrics.boundingRect(itemText(row)).width());
-    if (count() == 0)
-        width = 7 * metrics.horizontalAdvance(QLatin1Char('x'));
-    int height = qMax(qCeil(QFontMetricsF(metrics).height()), 14) + 2;
-    if (withIcon) {
-        width += iconSize().width() + 4;
-        height = qMax(height, iconSize().height() + 2);
-    }
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    m_hint = style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(width, height), this);
+    return width;
+}
+
+QSize CComboBox::sizeHint() const
+{
+    if (!m_hint.isValid())
+        m_hint = boxSize(this, labelOption(), widestText(), icon && !icon->isNull());
     return m_hint;
 }
 
 QSize CComboBox::minimumSizeHint() const
 {
-    return sizeHint();
+    const QSize hint = sizeHint();
+    const int text = widestText();
+    const int least = leastTextWidth(this);
+    return text <= least ? hint : QSize(hint.width() - (text - least), hint.height());
+}
+
+QString CComboBox::shownText() const
+{
+    return fittingText(this, labelOption());
 }
 
 void CComboBox::changeEvent(QEvent *event)
@@ -112,12 +169,11 @@ void CComboBox::wheelEvent(QWheelEvent *event)
 
 void CComboBox::paintEvent(QPaintEvent *)
 {
-    QStylePainter painter(this);
-    painter.setPen(palette().color(QPalette::Text));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    if (icon)
-        option.currentIcon = *icon;
-    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    const QString whole = option.currentText;
+    const QString shown = paintElided(this, option, icon);
+    const QString tip = shown == whole ? QString() : whole;
+    if (toolTip() != tip)
+        setToolTip(tip);
 }

@@ -146,8 +146,10 @@ QFrame *profileRowFrame(const RowCells &cells, bool withStreams)
     addToGrid(grid, cells.widget(QStringLiteral("ioinfo")), 1, 0);
     addToGrid(grid, cells.widget(QStringLiteral("profile")), 1, 1);
     int nextRow = 2;
+    // The stream line may run on under the profile box: in a narrow row its boxes then
+    // keep their entries whole longer.
     if (withStreams)
-        grid->addLayout(streamLayout(row, cells), nextRow++, 0);
+        grid->addLayout(streamLayout(row, cells), nextRow++, 0, 1, 2);
     grid->addItem(verticalSpacer(), nextRow, 0, 1, 2);
     addWidget(layout, cells.widget(QStringLiteral("operation")));
     return row;

@@ -321,6 +321,14 @@ void ItemWidgetIOInfoCell::updateLanguage(const QString &)
         sourceNameLabel->setText(item->name());
 }
 
+QSize ItemWidgetIOInfoCell::sizeHint() const
+{
+    QSize hint = QFrame::sizeHint();
+    const int nameRoom = 20 * fontMetrics().averageCharWidth();
+    hint.setWidth(qMin(hint.width(), minimumSizeHint().width() + 2 * nameRoom));
+    return hint;
+}
+
 void ItemWidgetIOInfoCell::paintEvent(QPaintEvent *event)
 {
     const bool showButton = !editorOpen && !m_noProfile && isHoveredRow();

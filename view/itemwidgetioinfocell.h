@@ -65,6 +65,10 @@ public slots:
     void onEditFinished();
     void updateLanguage(const QString &language);
 
+    // Asks for room for names of about 20 characters, not for the whole of long names:
+    // the names elide, and a row's profile box should not give way to them.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     // Escape in the name editor.

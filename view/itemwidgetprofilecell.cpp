@@ -1,6 +1,7 @@
 #include "itemwidgetprofilecell.h"
 
 #include "ccombobox.h"
+#include "itemwidgetprofilebox.h"
 #include "xqvideomodel.h"
 #include "xqvideomodelitem.h"
 
@@ -9,7 +10,7 @@
 
 ItemWidgetProfileCell::ItemWidgetProfileCell()
 {
-    m_box = new XqProfileBox;
+    m_box = new ItemWidgetProfileBox;
     m_box->setObjectName(QStringLiteral("listProfileCombox"));
     CComboBox::deferPopup(m_box);
     setParent(m_box);

@@ -2,7 +2,8 @@
 // model showing the item's profile. A profile the user picks is given to the item; a
 // profile the item refuses is explained in a message box and the box returns to the
 // item's profile. The box fills itself with the profiles only when it is first opened,
-// so binding a row costs one entry.
+// so binding a row costs one entry. In a narrow row the box elides the profile's name
+// (ItemWidgetProfileBox).
 //
 // The cell is a Qt child of its box ("listProfileCombox" plus the level suffix).
 #pragma once

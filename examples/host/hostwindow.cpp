@@ -17,6 +17,9 @@ HostWindow::HostWindow()
 {
     setWindowTitle(tr("Xq Video Converter"));
     resize(1000, 640);
+    // Below this a row's texts, boxes and badges no longer fit side by side (down to here
+    // the names and the boxes' entries elide), and fewer than three rows show.
+    setMinimumSize(780, 480);
 
     // 1. The model, with the profile library and the input filter.
     m_profiles = new XqProfileModel(this);

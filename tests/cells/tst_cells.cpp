@@ -10,6 +10,7 @@
 #include "itemwidgetioinfocell.h"
 #include "itemwidgetlabelcell.h"
 #include "itemwidgetoperatecell.h"
+#include "itemwidgetprofilebox.h"
 #include "itemwidgetprofilecell.h"
 #include "itemwidgetsubtitlecell.h"
 #include "itemwidgetthumbcell.h"
@@ -131,6 +132,7 @@ private slots:
     void audioWithoutUsableProfileSkipsCheck();
     void audioFollowsProfileChange();
     void comboWheelAndPopup();
+    void narrowBoxesElide();
 
     void subtitleEntries();
     void subtitlePickReportsToHost();
@@ -667,6 +669,49 @@ void TstCells::comboWheelAndPopup()
     box->showPopup();
     QCOMPARE(box->view()->minimumWidth(), 2000);
     box->hidePopup();
+}
+
+void TstCells::narrowBoxesElide()
+{
+    // A row narrower than a box's entry may give it less, down to a few characters; the
+    // box then shows the entry elided in the middle, never cut, with the whole entry as
+    // its tool tip. The profile box of a row does the same.
+    XqVideoItem *row = addRow(
+        mediaInfo(true, {AudioStream {2, "a-codec-with-a-long-name", "stereo", "fre", 1, 0}}),
+        m_stereo);
+    auto *audio = new ItemWidgetAudioTrackCell;
+    auto audioWidget = widgetOf(audio);
+    audio->setItem(row);
+    auto *profile = new ItemWidgetProfileCell;
+    auto profileWidget = widgetOf(profile);
+    profile->setItem(row);
+    auto *profileBox = qobject_cast<ItemWidgetProfileBox *>(profile->profileBox());
+    QVERIFY(profileBox);
+
+    CComboBox *box = audio->comboBox();
+    const QString whole = box->currentText();
+    QVERIFY(box->minimumSizeHint().width() < box->sizeHint().width());
+    QCOMPARE(box->minimumSizeHint().height(), box->sizeHint().height());
+    box->resize(box->sizeHint());
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    box->repaint();
+    QCOMPARE(box->shownText(), whole);
+    QVERIFY(box->toolTip().isEmpty());
+    box->resize(box->minimumSizeHint());
+    box->repaint();
+    const QString shown = box->shownText();
+    QVERIFY2(shown.contains(QChar(0x2026)) && shown.size() < whole.size(), qPrintable(shown));
+    QVERIFY(shown.startsWith(whole.left(2)) && shown.endsWith(whole.right(2)));
+    QCOMPARE(box->toolTip(), whole);
+
+    profileBox->setMinimumWidth(0);
+    const QString name = profileBox->currentText();
+    QVERIFY(profileBox->minimumSizeHint().width() <= profileBox->sizeHint().width());
+    profileBox->resize(profileBox->sizeHint());
+    QCOMPARE(profileBox->shownText(), name);
+    profileBox->resize(profileBox->minimumSizeHint().width() - 10, profileBox->height());
+    QVERIFY(profileBox->shownText().contains(QChar(0x2026)));
 }
 
 void TstCells::subtitleEntries()

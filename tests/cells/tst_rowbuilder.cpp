@@ -264,6 +264,8 @@ void TstRowBuilder::mediaRowArrangement()
     QCOMPARE(streamLayout->itemAt(2)->widget()->objectName(), QStringLiteral("listSubtitleCombox"));
     QCOMPARE(streamLayout->itemAt(3)->widget()->objectName(), QStringLiteral("listCheckBox"));
     QVERIFY(streamLayout->itemAt(4)->spacerItem());
+    // It runs on under the profile box.
+    QCOMPARE(grid->itemAtPosition(2, 1)->layout(), streamLayout);
     // Deleting the row deletes its cells.
     QPointer<QObject> cell
         = row->findChild<QCheckBox *>(QStringLiteral("listCheckBox"))->findChild<QObject *>();

@@ -6,18 +6,8 @@
 #include "cautoscaletextlabel.h"
 #include "ccombobox.h"
 #include "cellfixtures.h"
+#include "everykindrows.h"
 #include "specialskinwidget.h"
-#include "xqbditem.h"
-#include "xqbdmediaitem.h"
-#include "xqcueitem.h"
-#include "xqcuemediaitem.h"
-#include "xqdvdchapteritem.h"
-#include "xqdvdchapteritemcontainer.h"
-#include "xqdvditem.h"
-#include "xqdvdtitleitem.h"
-#include "xqmergeditem.h"
-#include "xqtrimitem.h"
-#include "xqtrimmediaitem.h"
 #include "xqvideoview.h"
 
 #include <Hostkit>
@@ -39,25 +29,6 @@
 using namespace cellfixtures;
 
 namespace {
-QImage picture(QColor color)
-{
-    QImage image(160, 120, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
-}
-
-template<typename Row>
-Row *discRow(XqVideoModel *model, const QString &prefix, const QString &path,
-             const QModelIndex &profile, QObject *parent = nullptr)
-{
-    auto *row = new Row(model, parent);
-    AVFileMediaInfo info = mediaInfo(true, {AudioStream {6, "ac3", "5.1", "eng", 0x80, 0}},
-                                     {SubtitleStream {"fre", 0x20, 0}}, 95);
-    if (!row->initMediaData(prefix, path, profile, &info, picture(Qt::darkBlue), true))
-        qFatal("cannot set up a disc row");
-    return row;
-}
-
 QString textOf(QWidget *row, const QString &objectName)
 {
     QObject *object = row->findChild<QObject *>(objectName);
@@ -118,76 +89,19 @@ void TstRowScreenshot::rowsOfEveryKind()
     XqVideoView view;
     view.setModel(&model);
     model.setXqVideoView(&view);
-    XqVideoModelItemContainer *root = rootOf(&model);
-
-    XqVideoItem *file
-        = makeRow(&model, QStringLiteral("/media/Summer holiday.mp4"), m_profile,
-                  mediaInfo(true, {AudioStream(), AudioStream {2, "mp3", "stereo", "ger", 1, 0}},
-                            {SubtitleStream {"eng", 2, 0}}, 125));
-    root->insertChildItem(file, -1);
-
-    auto *dvd = new XqDVDItem(&model);
-    dvd->setName(QStringLiteral("HOLIDAY_DISC"));
-    root->insertChildItem(dvd, -1);
-    auto *title = discRow<XqDVDTitleItem>(&model, QStringLiteral("HOLIDAY_DISC"),
-                                          QStringLiteral("udvd:/media/HOLIDAY_DISC//1"), m_profile);
-    dvd->insertChildItem(title, -1);
-    XqDVDChapterItemContainer *chapters = title->chapterContainer();
-    for (int part = 1; part <= 2; ++part) {
-        auto *chapter = discRow<XqDVDChapterItem>(
-            &model, QStringLiteral("HOLIDAY_DISC"),
-            QStringLiteral("udvd:/media/HOLIDAY_DISC//1:%1").arg(part), m_profile, chapters);
-        chapters->appendItem(chapter);
-    }
-
-    auto *bd = new XqBDItem(&model);
-    bd->setName(QStringLiteral("MOVIE_BD"));
-    root->insertChildItem(bd, -1);
-    auto *playlist = discRow<XqBDMediaItem>(&model, QStringLiteral("MOVIE_BD"),
-                                            QStringLiteral("ubd:/media/MOVIE_BD/800"), m_profile);
-    bd->insertChildItem(playlist, -1);
-
-    auto *sheet = new XqCUEItem(&model);
-    sheet->setName(QStringLiteral("Album.cue"));
-    root->insertChildItem(sheet, -1);
-    auto *track = new XqCUEMediaItem(&model);
-    AVFileMediaInfo trackInfo = mediaInfo(false, {AudioStream {2, "flac", "stereo", "", 0, 0}});
-    QVERIFY(track->initMediaData(QStringLiteral("01 - Opening"), QStringLiteral("/music/a.flac"),
-                                 m_profile, &trackInfo, QImage(), false));
-    sheet->insertChildItem(track, -1);
-
-    XqVideoItem *partA
-        = makeRow(&model, QStringLiteral("/media/part a.mp4"), m_profile, plainVideo());
-    XqVideoItem *partB
-        = makeRow(&model, QStringLiteral("/media/part b.mp4"), m_profile, plainVideo());
-    auto *merged = new XqMergedItem(&model);
-    merged->setName(QStringLiteral("Merged 1"));
-    QVERIFY(merged->setMergedItems({partA, partB}));
-    root->insertChildItem(merged, -1);
-
-    XqVideoItem *source
-        = makeRow(&model, QStringLiteral("/media/Long take.mp4"), m_profile, plainVideo());
-    auto makeClip = [&](bool merge) {
-        auto *clip = new XqTrimItem(&model);
-        if (!clip->initFromSource(source, merge, m_profile))
-            qFatal("cannot set up a clip");
-        for (int n = 0; n < 2; ++n) {
-            auto *segment = new XqTrimMediaItem(&model, clip);
-            segment->setParentItem(clip);
-            segment->initFromSource(source, n * 3.0, n * 3.0 + 2.0, m_profile);
-            clip->appendItem(segment);
-        }
-        clip->renumberSegments();
-        root->insertChildItem(clip, -1);
-        return clip;
-    };
-    XqTrimItem *mergingClip = makeClip(true);
-    XqTrimItem *splitClip = makeClip(false);
-
-    XqVideoItem *twoOutputs
-        = makeRow(&model, QStringLiteral("/media/Two outputs.mp4"), m_profile, plainVideo());
-    root->insertChildItem(twoOutputs, -1);
-    QVERIFY(twoOutputs->addOutputItem());
+    const EveryKindRows rows = addRowsOfEveryKind(&model, m_profile);
+    XqVideoItem *file = rows.file;
+    XqDVDItem *dvd = rows.dvd;
+    XqDVDTitleItem *title = rows.title;
+    XqDVDChapterItemContainer *chapters = rows.chapters;
+    XqBDItem *bd = rows.bd;
+    XqBDMediaItem *playlist = rows.playlist;
+    XqCUEItem *sheet = rows.sheet;
+    XqCUEMediaItem *track = rows.track;
+    XqMergedItem *merged = rows.merged;
+    XqTrimItem *mergingClip = rows.mergingClip;
+    XqTrimItem *splitClip = rows.splitClip;
+    XqVideoItem *twoOutputs = rows.twoOutputs;
 
     view.expandAll();
     view.resize(1100, 3600);

@@ -177,6 +177,8 @@ private:
     // next needs its layout, while the model is between the halves of a change).
     void flushHeldLayout();
     void releaseHeldLayout();
+    // A row was collapsed or expanded: its height and the rows shown change.
+    void takeInExpansion(const QModelIndex &index);
     // Caps the row widget at its row's height, so that its size hint never overrides it.
     void fitRowWidgetHeight(const QModelIndex &index);
     void fitRowWidgetHeight(const QModelIndex &index, QWidget *widget);

@@ -276,10 +276,8 @@ void ItemWidgetIOInfoCell::onEditFinished()
     // closes the editor.
     if (!editorOpen)
         return;
-    editorOpen = false;
-    m_editor->hide();
-    targetNameLabel->show();
     const QString text = m_editor->text().trimmed();
+    closeEditor();
     const QString before = itemText(XqVideoModelItem::xqvideo_column_output, Qt::EditRole);
     if (item && !text.isEmpty() && text != before) {
         item->setData(QLatin1String(XqVideoModelItem::xqvideo_column_output), text, Qt::EditRole);
@@ -291,10 +289,9 @@ void ItemWidgetIOInfoCell::onEditFinished()
                 model->notifyIndexEditDataChanged(indexOf(item));
         }
     }
-    update();
 }
 
-void ItemWidgetIOInfoCell::cancelEdit()
+void ItemWidgetIOInfoCell::closeEditor()
 {
     if (!editorOpen)
         return;
@@ -309,7 +306,7 @@ bool ItemWidgetIOInfoCell::eventFilter(QObject *object, QEvent *event)
 {
     if (object == m_editor && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && editorOpen) {
-        cancelEdit();
+        closeEditor();
         return true;
     }
     return QFrame::eventFilter(object, event);

@@ -56,8 +56,8 @@ public:
     QLabel *targetResolution() const { return targetResolutionLabel; }
     QLabel *targetDuration() const { return targetDurationLabel; }
     ItemWidgetTypeBadges *typeBadgesWidget() const { return typeBadges; }
-    // Closes the output name editor and keeps the name.
-    void cancelEdit();
+    // Closes the output name editor without renaming (Escape does).
+    void closeEditor();
 
 public slots:
     void onVideoItemDataChanged(const char *key, int role, const QVariant &value);

@@ -607,12 +607,15 @@ void XqVideoView::updateGeometries()
 
 void XqVideoView::onItemCollapsed(const QModelIndex &index)
 {
-    flushHeldLayout();
-    updateItemHeight(index);
-    schedulePlacement();
+    takeInExpansion(index);
 }
 
 void XqVideoView::onItemExpanded(const QModelIndex &index)
+{
+    takeInExpansion(index);
+}
+
+void XqVideoView::takeInExpansion(const QModelIndex &index)
 {
     flushHeldLayout();
     updateItemHeight(index);

@@ -20,6 +20,7 @@
 //   bench_view [ROWS [ADDROWS]]       runs every case and prints the tables
 //   bench_view CASE ROWS [LIMIT_S]    one case (scroll-view, scroll-none, scroll-tree,
 //                                     add-view, add-none); prints one line of key=value
+#include "viewtestitems.h"
 #include "xqvideoitem.h"
 #include "xqvideomodel.h"
 #include "xqvideomodelitemcontainer.h"
@@ -59,21 +60,6 @@ long residentKiB()
     }
     return -1;
 }
-
-// Counts the paints of a view's viewport.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 bool loadSkin()
 {

@@ -64,6 +64,9 @@ private slots:
     void rowButtonsHaveTheirPictures();
 
 private:
+    // Rows of every kind, all in view under the default skin.
+    void showRowsOfEveryKind(XqVideoModel &model, XqVideoView &view);
+
     QTemporaryDir m_dir;
     std::unique_ptr<XqProfileModel> m_profiles;
     QModelIndex m_profile;
@@ -226,54 +229,48 @@ void TstRowScreenshot::rowsOfEveryKind()
     qInfo("rows rendered to %s", qPrintable(png));
 }
 
+void TstRowScreenshot::showRowsOfEveryKind(XqVideoModel &model, XqVideoView &view)
+{
+    model.setProfileModel(m_profiles.get());
+    view.setModel(&model);
+    model.setXqVideoView(&view);
+    const EveryKindRows rows = addRowsOfEveryKind(&model, m_profile);
+    view.expandAll();
+    // Tall enough for every row to be in view.
+    view.resize(1000, 3000);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(rows.twoOutputs->getItemWidget() && rows.twoOutputs->getItemWidget()->isVisible());
+    QCoreApplication::processEvents();
+}
+
 void TstRowScreenshot::trackBoxesShowTheirWholeText()
 {
     XqVideoModel model;
-    model.setProfileModel(m_profiles.get());
     XqVideoView view;
-    view.setModel(&model);
-    model.setXqVideoView(&view);
-    XqVideoModelItemContainer *root = rootOf(&model);
-    XqVideoItem *file = makeRow(
-        &model, QStringLiteral("/media/Interview.mp4"), m_profile,
-        mediaInfo(true, {AudioStream {1, "aac", "mono", "", 0, 0}, AudioStream()}, {}, 60));
-    root->insertChildItem(file, -1);
-    auto *dvd = new XqDVDItem(&model);
-    dvd->setName(QStringLiteral("DISC"));
-    root->insertChildItem(dvd, -1);
-    auto *title = discRow<XqDVDTitleItem>(&model, QStringLiteral("DISC"),
-                                          QStringLiteral("udvd:/media/DISC//1"), m_profile);
-    dvd->insertChildItem(title, -1);
-    view.expandAll();
-    view.resize(1000, 600);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_VERIFY(title->getItemWidget());
-    QCoreApplication::processEvents();
-
+    showRowsOfEveryKind(model, view);
+    if (QTest::currentTestFailed())
+        return;
     // A box shows its skin icon in front of the entry; it must be as wide as a box whose
     // entries carry that icon themselves, which the toolkit sizes to show them whole.
     int checked = 0;
-    for (XqVideoModelItem *item :
-         {static_cast<XqVideoModelItem *>(file), static_cast<XqVideoModelItem *>(title)}) {
-        QWidget *row = item->getItemWidget();
-        QVERIFY(row);
-        for (auto *box : row->findChildren<CComboBox *>()) {
-            QVERIFY(box->currentIcon() && !box->currentIcon()->isNull());
-            QComboBox reference(box->parentWidget());
-            reference.setObjectName(box->objectName());
-            reference.hide();
-            for (int entry = 0; entry < box->count(); ++entry)
-                reference.addItem(*box->currentIcon(), box->itemText(entry));
-            QVERIFY2(box->width() >= reference.sizeHint().width(),
-                     qPrintable(QStringLiteral("%1 \"%2\" is %3 wide, needs %4")
-                                    .arg(box->objectName(), box->currentText())
-                                    .arg(box->width())
-                                    .arg(reference.sizeHint().width())));
-            ++checked;
-        }
+    for (CComboBox *box : view.viewport()->findChildren<CComboBox *>()) {
+        QVERIFY(box->currentIcon() && !box->currentIcon()->isNull());
+        QComboBox reference(box->parentWidget());
+        reference.setObjectName(box->objectName());
+        reference.hide();
+        for (int entry = 0; entry < box->count(); ++entry)
+            reference.addItem(*box->currentIcon(), box->itemText(entry));
+        QVERIFY2(box->width() >= reference.sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 \"%2\" is %3 wide, needs %4")
+                                .arg(box->objectName(), box->currentText())
+                                .arg(box->width())
+                                .arg(reference.sizeHint().width())));
+        QCOMPARE(box->shownText(), box->currentText());
+        ++checked;
     }
-    QCOMPARE(checked, 4);
+    // Audio and subtitles of the file, title, chapters, playlist, track and segments.
+    QVERIFY2(checked >= 20, qPrintable(QString::number(checked)));
 }
 
 void TstRowScreenshot::rowButtonsHaveTheirPictures()
@@ -281,31 +278,10 @@ void TstRowScreenshot::rowButtonsHaveTheirPictures()
     // A button the skin gives no picture is drawn as a plain tool button, a blank light
     // square on the dark row. Every row button of every level must look like the skin's.
     XqVideoModel model;
-    model.setProfileModel(m_profiles.get());
     XqVideoView view;
-    view.setModel(&model);
-    model.setXqVideoView(&view);
-    XqVideoModelItemContainer *root = rootOf(&model);
-    XqVideoItem *file = makeRow(&model, QStringLiteral("/media/Trip.mp4"), m_profile, plainVideo());
-    root->insertChildItem(file, -1);
-    auto *dvd = new XqDVDItem(&model);
-    dvd->setName(QStringLiteral("DISC"));
-    root->insertChildItem(dvd, -1);
-    auto *title = discRow<XqDVDTitleItem>(&model, QStringLiteral("DISC"),
-                                          QStringLiteral("udvd:/media/DISC//1"), m_profile);
-    dvd->insertChildItem(title, -1);
-    XqDVDChapterItemContainer *chapters = title->chapterContainer();
-    auto *chapter
-        = discRow<XqDVDChapterItem>(&model, QStringLiteral("DISC"),
-                                    QStringLiteral("udvd:/media/DISC//1:1"), m_profile, chapters);
-    chapters->appendItem(chapter);
-    view.expandAll();
-    view.resize(1000, 800);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_VERIFY(chapter->getItemWidget());
-    QCoreApplication::processEvents();
-
+    showRowsOfEveryKind(model, view);
+    if (QTest::currentTestFailed())
+        return;
     auto look = [](QToolButton *button) {
         QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -314,27 +290,21 @@ void TstRowScreenshot::rowButtonsHaveTheirPictures()
         return image;
     };
     QSet<QString> names;
-    for (XqVideoModelItem *item :
-         {static_cast<XqVideoModelItem *>(file), static_cast<XqVideoModelItem *>(title),
-          static_cast<XqVideoModelItem *>(chapter)}) {
-        QWidget *row = item->getItemWidget();
-        QVERIFY(row);
-        for (QToolButton *button : row->findChildren<QToolButton *>()) {
-            // The same button under a name the skin does not know.
-            QToolButton plain(button->parentWidget());
-            plain.setObjectName(QStringLiteral("unskinnedBtn"));
-            plain.resize(button->size());
-            plain.hide();
-            const QImage shown = look(button);
-            QVERIFY2(shown != look(&plain),
-                     qPrintable(button->objectName() + QStringLiteral(" has no picture")));
-            int opaque = 0;
-            for (int y = 0; y < shown.height(); ++y)
-                for (int x = 0; x < shown.width(); ++x)
-                    opaque += qAlpha(shown.pixel(x, y)) > 0 ? 1 : 0;
-            QVERIFY2(opaque > 0, qPrintable(button->objectName() + QStringLiteral(" is blank")));
-            names.insert(button->objectName());
-        }
+    for (QToolButton *button : view.viewport()->findChildren<QToolButton *>()) {
+        // The same button under a name the skin does not know.
+        QToolButton plain(button->parentWidget());
+        plain.setObjectName(QStringLiteral("unskinnedBtn"));
+        plain.resize(button->size());
+        plain.hide();
+        const QImage shown = look(button);
+        QVERIFY2(shown != look(&plain),
+                 qPrintable(button->objectName() + QStringLiteral(" has no picture")));
+        int opaque = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                opaque += qAlpha(shown.pixel(x, y)) > 0 ? 1 : 0;
+        QVERIFY2(opaque > 0, qPrintable(button->objectName() + QStringLiteral(" is blank")));
+        names.insert(button->objectName());
     }
     for (const char *name : {"listEditBtn", "listEditBtn_1", "listEditBtn_3", "listRemoveBtn",
                              "listUpBtn_1", "listDownBtn_3"})

@@ -52,21 +52,6 @@ public:
     mutable int indexCalls = 0;
 };
 
-// Counts the paints of a widget.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // A model with a shown view attached, filled by the tests.
 struct Fixture
 {

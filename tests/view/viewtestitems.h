@@ -1,5 +1,5 @@
 // Test items and a row widget of the media-row shape for the list-view tests and the
-// list-view benchmark.
+// list-view benchmark, and a counter of a widget's paints.
 //
 // RowShapeItem is a container row whose name, type, input, playing state and profile
 // flags a test sets. buildRowShapeWidget is a widget factory for
@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +80,21 @@ public:
 };
 
 inline int rowShapeWidgetsBuilt = 0;
+
+// Counts the paints of the widgets it filters (a view's viewport).
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 inline QWidget *buildRowShapeWidget(XqVideoModelItem *item)
 {

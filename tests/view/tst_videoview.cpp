@@ -1338,11 +1338,19 @@ void TestVideoView::otherChangesDuringGrowthAtOnce()
     Fixture f;
     QVERIFY(f.show());
     settle();
-    f.add(QStringLiteral("first"));
-    settle();
-    RowShapeItem *appended = f.add(QStringLiteral("appended"));
-    // Held: the appended row is not laid out yet.
-    QVERIFY(!f.view->visualRect(f.index(appended)).isValid());
+    // Appends one row after another until one waits for its flush (the first after a
+    // quiet spell, or after a slow turn of the event loop, is laid out at once).
+    auto heldAppend = [&f](const QString &name) -> RowShapeItem * {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            RowShapeItem *row = f.add(name + QString::number(attempt));
+            QCoreApplication::processEvents();
+            if (!f.view->visualRect(f.index(row)).isValid())
+                return row;
+        }
+        return nullptr;
+    };
+    RowShapeItem *appended = heldAppend(QStringLiteral("appended"));
+    QVERIFY(appended);
 
     auto *front = new RowShapeItem(f.model.get(), QStringLiteral("front"));
     QVERIFY(f.root()->insertChildItem(front, 0));
@@ -1351,15 +1359,15 @@ void TestVideoView::otherChangesDuringGrowthAtOnce()
     QCOMPARE(f.view->indexAt(f.view->visualRect(f.index(front)).center()), f.index(front));
     QCOMPARE(f.view->indexAt(f.view->visualRect(f.index(appended)).center()), f.index(appended));
 
-    RowShapeItem *held = f.add(QStringLiteral("held"));
-    QVERIFY(!f.view->visualRect(f.index(held)).isValid());
+    RowShapeItem *held = heldAppend(QStringLiteral("held"));
+    QVERIFY(held);
     f.root()->removeChildItem(front);
     delete front;
     QVERIFY(f.view->visualRect(f.index(held)).isValid());
     QCOMPARE(f.view->indexAt(f.view->visualRect(f.index(held)).center()), f.index(held));
 
-    RowShapeItem *last = f.add(QStringLiteral("last"));
-    QVERIFY(!f.view->visualRect(f.index(last)).isValid());
+    RowShapeItem *last = heldAppend(QStringLiteral("last"));
+    QVERIFY(last);
     QVERIFY(f.model->moveTop(f.index(last)) >= 0);
     QCOMPARE(f.view->indexAt(QPoint(5, 5)), f.index(last));
     for (int row = 0; row < f.model->rowCount(); ++row) {

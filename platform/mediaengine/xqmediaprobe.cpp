@@ -93,24 +93,6 @@ void scanPackets(AVFormatContext *fmt, int *flags)
     av_packet_free(&packet);
 }
 
-// Clockwise quarter turns, in degrees (0, 90, 180 or 270), by which the stream's
-// pictures are turned for display, as its display matrix says.
-int displayRotation(const AVStream *stream)
-{
-    size_t size = 0;
-    const uint8_t *matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!matrix || size < 9 * sizeof(int32_t))
-        return 0;
-    // The matrix gives the angle counter-clockwise; other angles than quarter turns
-    // go to the nearest one.
-    const double counterClockwise
-        = av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
-    if (!std::isfinite(counterClockwise))
-        return 0;
-    const int quarters = int(std::lround(-counterClockwise / 90.0)) % 4;
-    return (quarters + 4) % 4 * 90;
-}
-
 bool isQuarterTurn(int rotation)
 {
     return rotation == 90 || rotation == 270;
@@ -121,7 +103,7 @@ bool isQuarterTurn(int rotation)
 AVVideoInfo videoInfo(AVFormatContext *fmt, AVStream *stream)
 {
     const AVCodecParameters *par = stream->codecpar;
-    const bool turned = isQuarterTurn(displayRotation(stream));
+    const bool turned = isQuarterTurn(XqMediaProbe::displayRotation(stream));
     AVVideoInfo v;
     v.index = stream->index;
     v.width = turned ? par->height : par->width;
@@ -349,7 +331,7 @@ QImage thumbnail(AVFormatContext *fmt, const AVVideoInfo &video, double duration
                 *flags |= AVFileMedia_3D;
             // Scaled as coded, then turned: the record's size and aspect are the
             // displayed ones.
-            const int rotation = displayRotation(stream);
+            const int rotation = XqMediaProbe::displayRotation(stream);
             const bool turned = isQuarterTurn(rotation);
             const QSize shown = fitted(size, video.aspectNum, video.aspectDen,
                                        turned ? frame->height : frame->width,
@@ -367,6 +349,21 @@ QImage thumbnail(AVFormatContext *fmt, const AVVideoInfo &video, double duration
 }
 
 } // namespace
+
+int XqMediaProbe::displayRotation(const AVStream *stream)
+{
+    size_t size = 0;
+    const uint8_t *matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!matrix || size < 9 * sizeof(int32_t))
+        return 0;
+    // The matrix gives the angle counter-clockwise.
+    const double counterClockwise
+        = av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+    if (!std::isfinite(counterClockwise))
+        return 0;
+    const int quarters = int(std::lround(-counterClockwise / 90.0)) % 4;
+    return (quarters + 4) % 4 * 90;
+}
 
 XqMediaProbe::Target XqMediaProbe::resolve(const QString &name)
 {

@@ -12,6 +12,8 @@
 #include <QSize>
 #include <QString>
 
+struct AVStream;
+
 class MEDIAENGINE_EXPORT XqMediaProbe
 {
 public:
@@ -27,4 +29,10 @@ public:
     // thumbnailSize empty: no picture is decoded.
     static bool probe(const QString &name, AVFileMediaInfo *info, const QSize &thumbnailSize,
                       QImage *picture, bool *made);
+
+    // Clockwise quarter turns, in degrees (0, 90, 180 or 270), by which the stream's
+    // pictures are turned for display, as its display matrix says (other angles go to
+    // the nearest quarter). The probe reports sizes and thumbnails turned so; whatever
+    // decodes the stream for display or conversion turns its pictures the same way.
+    static int displayRotation(const AVStream *stream);
 };

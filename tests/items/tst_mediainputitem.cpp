@@ -149,6 +149,15 @@ private slots:
     void copyFromWithoutWatermarkKeepsSettings();
 
 private:
+    // The snapshot folder, emptied.
+    static QString emptySnapshotDir()
+    {
+        const QString dir = BqSettings::instance()->snapshotDir();
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        return dir;
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<MediaFixtures> m_fixtures;
     std::unique_ptr<XqProfileModel> m_profiles;
@@ -1108,9 +1117,7 @@ void TstMediaInputItem::snapshotNames()
     QFETCH(QString, expected);
     QCOMPARE(XqMediaInputItem::snapshotBaseName(name), expected);
     // The saved file lies in the snapshot folder whatever the name.
-    const QString dir = BqSettings::instance()->snapshotDir();
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
+    const QString dir = emptySnapshotDir();
     XqMediaInputItem item(m_model.get());
     item.loadFromMediaInfo(QStringLiteral("/m/a.mkv"), videoInfo(), QImage(), false);
     item.setName(name);
@@ -1127,9 +1134,7 @@ void TstMediaInputItem::snapshotOfALongNameIsSaved()
 {
     // A 300-letter title would give a file name beyond 255 bytes, which no file system
     // takes: the snapshot is saved under a shortened name.
-    const QString dir = BqSettings::instance()->snapshotDir();
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
+    const QString dir = emptySnapshotDir();
     XqMediaInputItem item(m_model.get());
     item.loadFromMediaInfo(QStringLiteral("/m/a.mkv"), videoInfo(), QImage(), false);
     item.setName(QString(300, QChar(0xE9)));
@@ -1145,9 +1150,7 @@ void TstMediaInputItem::snapshotOfALongNameIsSaved()
 
 void TstMediaInputItem::snapshotsInOneSecondAreKept()
 {
-    const QString dir = BqSettings::instance()->snapshotDir();
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
+    const QString dir = emptySnapshotDir();
     XqMediaInputItem item(m_model.get());
     item.loadFromMediaInfo(QStringLiteral("/m/clip.mkv"), videoInfo(), QImage(), false);
     QImage picture(8, 8, QImage::Format_RGB32);
@@ -1161,9 +1164,7 @@ void TstMediaInputItem::snapshotsInOneSecondAreKept()
 
 void TstMediaInputItem::snapshotAsThumbnail()
 {
-    const QString dir = BqSettings::instance()->snapshotDir();
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
+    const QString dir = emptySnapshotDir();
     XqMediaItem row(m_model.get());
     row.inputItem()->loadFromMediaInfo(QStringLiteral("/m/clip.mkv"), videoInfo(), QImage(), false);
     QImage picture(64, 48, QImage::Format_RGB32);

@@ -166,7 +166,7 @@ bool XqFfmpegConverterBackend::Job::convert(QString *why, bool *canceled)
     int firstAudio = -1;
     for (int i = 0; i < task.inputs.size(); ++i) {
         XqMediaSource probe;
-        if (!probe.open(task.inputs[i], 1, interruptJob, &b->m_stop, nullptr, why)) {
+        if (!probe.open(task.inputs[i], true, true, 1, interruptJob, &b->m_stop, nullptr, why)) {
             *canceled = b->m_stop.load();
             return false;
         }
@@ -220,7 +220,8 @@ bool XqFfmpegConverterBackend::Job::convertInput(int index, XqOutputFormat forma
 {
     const CIInput &input = b->m_task.inputs[index];
     m_graph.close();
-    if (!m_source.open(input, m_threads, interruptJob, &b->m_stop, m_log, why)) {
+    if (!m_source.open(input, format.video, format.audio, m_threads, interruptJob, &b->m_stop,
+                       m_log, why)) {
         *canceled = b->m_stop.load();
         return false;
     }
@@ -421,10 +422,7 @@ void XqFfmpegConverterBackend::addTask(const XqConvertTask &task)
     m_hasTask = true;
 }
 
-void XqFfmpegConverterBackend::setOnlyConvertGet()
-{
-    m_onlyConvertGet = true;
-}
+void XqFfmpegConverterBackend::setOnlyConvertGet() { }
 
 bool XqFfmpegConverterBackend::start()
 {

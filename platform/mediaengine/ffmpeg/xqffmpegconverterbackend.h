@@ -15,6 +15,8 @@
 // worker thread; convertStopped is its last, after the file is closed. The destructor stops
 // the job and joins the worker.
 //
+// setOnlyConvertGet() asks for nothing this engine does differently; it is taken and ignored.
+//
 // Threads: the record's thread count goes into the decoders, the filters and the encoders;
 // 0 shares the processors (those of the affinity mask, else all) among the jobs running.
 #pragma once
@@ -64,7 +66,6 @@ private:
     XqConvertTask m_task;
     bool m_hasTask = false;
     bool m_started = false;
-    bool m_onlyConvertGet = false;
 
     std::thread m_worker;
     std::mutex m_mutex;

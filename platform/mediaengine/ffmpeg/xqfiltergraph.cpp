@@ -1,12 +1,10 @@
 #include "xqfiltergraph.h"
 
-#include <QFile>
+#include "xqlocalinput.h"
+
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -26,34 +24,26 @@ QString avError(int code)
     return QString::fromUtf8(text);
 }
 
-// Pictures bigger than this are refused rather than decoded into memory.
+// Pictures bigger than these are refused rather than read or decoded into memory.
+constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
 constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 
-// A still picture from a local file: opened once without blocking (a FIFO or a device is
-// refused), read through that descriptor, decoded by content whatever its name says.
+// A still picture from a local regular file (opened once, without blocking, and read through
+// that descriptor), decoded by its content whatever its name says.
 QImage readPicture(const QString &path, QString *error)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    XqLocalFile file;
+    if (file.open(path) < 0) {
         *error = QStringLiteral("The watermark picture %1 cannot be opened.").arg(path);
         return QImage();
     }
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        *error = QStringLiteral("The watermark picture %1 is not a regular file.").arg(path);
+    if (file.size() > kMaxPictureBytes) {
+        *error = QStringLiteral("The watermark picture %1 is too large.").arg(path);
         return QImage();
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *error = QStringLiteral("The watermark picture %1 cannot be read.").arg(path);
-        return QImage();
-    }
-    QImageReader reader(&file);
+    QByteArray bytes = file.readAll(kMaxPictureBytes);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels) {
         *error = QStringLiteral("The watermark picture %1 is too large.").arg(path);

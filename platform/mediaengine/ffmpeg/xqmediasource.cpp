@@ -74,8 +74,8 @@ QString XqMediaSource::localFile(const CIInput &input)
     return XqMediaProbe::resolve(main->pathName()).file;
 }
 
-bool XqMediaSource::open(const CIInput &input, int threads, int (*interrupt)(void *), void *opaque,
-                         XqLogRoute *log, QString *error)
+bool XqMediaSource::open(const CIInput &input, bool wantVideo, bool wantAudio, int threads,
+                         int (*interrupt)(void *), void *opaque, XqLogRoute *log, QString *error)
 {
     close();
     const CIInputFile *main = input.GetMainInput();
@@ -123,6 +123,10 @@ bool XqMediaSource::open(const CIInput &input, int threads, int (*interrupt)(voi
     }
     if (video >= 0 && (m_format->streams[video]->disposition & AV_DISPOSITION_ATTACHED_PIC))
         video = -1;
+    if (!wantVideo)
+        video = -1;
+    if (!wantAudio)
+        audio = -1;
     if (video < 0 && audio < 0) {
         *error = QStringLiteral("The input %1 has no picture or sound to convert.").arg(file);
         close();

@@ -35,10 +35,10 @@ public:
     // The local file an input record's main file names; empty when it is not a local file.
     static QString localFile(const CIInput &input);
 
-    // Opens the main file of input and the decoders of its selected streams; false with the
-    // reason. threads: decoder threads (at least 1).
-    bool open(const CIInput &input, int threads, int (*interrupt)(void *), void *opaque,
-              XqLogRoute *log, QString *error);
+    // Opens the main file of input and the decoders of its selected streams (the picture and
+    // the sound only when wanted); false with the reason. threads: decoder threads (at least 1).
+    bool open(const CIInput &input, bool video, bool audio, int threads, int (*interrupt)(void *),
+              void *opaque, XqLogRoute *log, QString *error);
     void close();
 
     const XqGraphSource &facts() const { return m_facts; }

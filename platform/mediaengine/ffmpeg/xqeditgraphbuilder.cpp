@@ -128,6 +128,18 @@ QSize packedSize(const ThreeD &t, int width, int height)
     return t.stacked ? QSize(width, 2 * height) : QSize(2 * width, height);
 }
 
+// The frame the encoder gets: the view, or both views as the input's 3D output packs them.
+void setFrameOf(const CIInput &input, XqOutputFormat *f)
+{
+    ThreeD threeD {};
+    const bool packed = XqEditGraphBuilder::video3DApplies(input)
+        && threeDType(input.video3D.outputType, &threeD);
+    const QSize frame
+        = packed ? packedSize(threeD, f->width, f->height) : QSize(f->width, f->height);
+    f->frameWidth = frame.width();
+    f->frameHeight = frame.height();
+}
+
 bool isSideBySide3D(const CIInput &input, const XqGraphSource &source)
 {
     return source.sideBySide && input.video3D.sourceFormat == AVVideo3D_Source3D;
@@ -704,14 +716,7 @@ XqOutputFormat XqEditGraphBuilder::conversionFormat(const COOutput &output, cons
             rate = Ratio {25, 1};
         f.rateNum = int(rate.num);
         f.rateDen = int(rate.den);
-        f.frameWidth = f.width;
-        f.frameHeight = f.height;
-        ThreeD threeD {};
-        if (video3DApplies(first) && threeDType(first.video3D.outputType, &threeD)) {
-            const QSize frame = packedSize(threeD, f.width, f.height);
-            f.frameWidth = frame.width();
-            f.frameHeight = frame.height();
-        }
+        setFrameOf(first, &f);
     }
     f.audio = firstSource.hasAudio;
     if (f.audio) {
@@ -745,14 +750,7 @@ XqOutputFormat XqEditGraphBuilder::previewFormat(const QSize &videoSize, const Q
         }
         f.sarNum = int(sar.num);
         f.sarDen = int(sar.den);
-        f.frameWidth = f.width;
-        f.frameHeight = f.height;
-        ThreeD threeD {};
-        if (video3DApplies(input) && threeDType(input.video3D.outputType, &threeD)) {
-            const QSize frame = packedSize(threeD, f.width, f.height);
-            f.frameWidth = frame.width();
-            f.frameHeight = frame.height();
-        }
+        setFrameOf(input, &f);
     }
     f.audio = source.hasAudio;
     return f;

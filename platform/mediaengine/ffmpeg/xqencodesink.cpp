@@ -2,6 +2,7 @@
 
 #include "cooutput.h"
 #include "mediaengine.h"
+#include "xqaverror.h"
 #include "xqlogroute.h"
 
 #include <QDir>
@@ -30,13 +31,6 @@ namespace {
 constexpr int kIoBufferSize = 256 * 1024;
 constexpr int kVariableFrameChunk = 1024; // samples per frame for encoders that take any
 constexpr double kAudioGap = 0.1; // seconds of missing sound filled with silence
-
-QString avError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
-    return QString::fromUtf8(text);
-}
 
 int writeFile(void *opaque, uint8_t *buffer, int size)
 {
@@ -331,7 +325,7 @@ bool XqEncodeSink::openVideo(const XqFilterGraph &graph, const XqOutputFormat &f
                      .arg(codecName(codec))
                      .arg(m_video->width)
                      .arg(m_video->height)
-                     .arg(QLatin1String(av_get_pix_fmt_name(m_video->pix_fmt)), avError(r));
+                     .arg(QLatin1String(av_get_pix_fmt_name(m_video->pix_fmt)), xqAvError(r));
         if (codec == m_videoCodec && m_videoFallback && log)
             log->say(*error + QStringLiteral("; the software encoder takes over."));
     }
@@ -369,7 +363,7 @@ bool XqEncodeSink::openAudio(const XqFilterGraph &graph, int threads, XqLogRoute
         *error = QStringLiteral("The audio encoder %1 cannot be opened for %2 Hz %3: %4")
                      .arg(codecName(m_audioCodec))
                      .arg(m_audio->sample_rate)
-                     .arg(QLatin1String(layout), avError(r));
+                     .arg(QLatin1String(layout), xqAvError(r));
         return false;
     }
     sayUnused(&options, m_audioCodec, log);
@@ -426,7 +420,7 @@ bool XqEncodeSink::open(const XqFilterGraph &graph, const XqOutputFormat &format
                                            QFile::encodeName(m_path).constData());
     if (r < 0 || !m_muxer) {
         *error = QStringLiteral("The container %1 cannot be made: %2")
-                     .arg(QLatin1String(m_format->name), avError(r));
+                     .arg(QLatin1String(m_format->name), xqAvError(r));
         abandon();
         return false;
     }
@@ -466,7 +460,7 @@ bool XqEncodeSink::open(const XqFilterGraph &graph, const XqOutputFormat &format
     r = m_packet ? avformat_write_header(m_muxer, nullptr) : AVERROR(ENOMEM);
     if (r < 0) {
         *error = QStringLiteral("The %1 header cannot be written: %2")
-                     .arg(QLatin1String(m_format->name), avError(r));
+                     .arg(QLatin1String(m_format->name), xqAvError(r));
         abandon();
         return false;
     }
@@ -484,7 +478,7 @@ bool XqEncodeSink::encode(AVCodecContext *codec, AVStream *stream, AVFrame *fram
     int r = avcodec_send_frame(codec, frame);
     if (r < 0 && r != AVERROR_EOF) {
         *error = QStringLiteral("The %1 encoder refused a frame: %2")
-                     .arg(codecName(codec->codec), avError(r));
+                     .arg(codecName(codec->codec), xqAvError(r));
         return false;
     }
     for (;;) {
@@ -493,7 +487,7 @@ bool XqEncodeSink::encode(AVCodecContext *codec, AVStream *stream, AVFrame *fram
             return true;
         if (r < 0) {
             *error = QStringLiteral("The %1 encoder failed: %2")
-                         .arg(codecName(codec->codec), avError(r));
+                         .arg(codecName(codec->codec), xqAvError(r));
             return false;
         }
         av_packet_rescale_ts(m_packet, codec->time_base, stream->time_base);
@@ -501,7 +495,7 @@ bool XqEncodeSink::encode(AVCodecContext *codec, AVStream *stream, AVFrame *fram
         r = av_interleaved_write_frame(m_muxer, m_packet);
         if (r < 0 || m_muxer->pb->error < 0) {
             *error = QStringLiteral("Writing the output failed: %1")
-                         .arg(avError(r < 0 ? r : m_muxer->pb->error));
+                         .arg(xqAvError(r < 0 ? r : m_muxer->pb->error));
             return false;
         }
     }
@@ -604,7 +598,7 @@ bool XqEncodeSink::finish(QString *error)
         avio_flush(m_muxer->pb);
         if (r < 0 || m_muxer->pb->error < 0) {
             *error = QStringLiteral("Writing the end of the output failed: %1")
-                         .arg(avError(r < 0 ? r : m_muxer->pb->error));
+                         .arg(xqAvError(r < 0 ? r : m_muxer->pb->error));
             ok = false;
         }
     }

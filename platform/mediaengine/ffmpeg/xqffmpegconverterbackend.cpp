@@ -1,5 +1,6 @@
 #include "xqffmpegconverterbackend.h"
 
+#include "xqaverror.h"
 #include "xqeditgraphbuilder.h"
 #include "xqencodesink.h"
 #include "xqfiltergraph.h"

@@ -1,5 +1,6 @@
 #include "xqfiltergraph.h"
 
+#include "xqaverror.h"
 #include "xqlocalinput.h"
 
 #include <QBuffer>
@@ -16,13 +17,6 @@ extern "C" {
 }
 
 namespace {
-
-QString avError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
-    return QString::fromUtf8(text);
-}
 
 // Pictures bigger than these are refused rather than read or decoded into memory.
 constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
@@ -128,7 +122,7 @@ bool XqFilterGraph::open(const XqEditGraph &description, const VideoInput *video
         avfilter_inout_free(&ins);
         avfilter_inout_free(&outs);
         return fail(QStringLiteral("The edit graph cannot be built (%1): %2")
-                        .arg(avError(r), QString::fromUtf8(text)));
+                        .arg(xqAvError(r), QString::fromUtf8(text)));
     }
 
     bool ok = true;
@@ -181,14 +175,14 @@ bool XqFilterGraph::open(const XqEditGraph &description, const VideoInput *video
         }
         if (r < 0 || !source) {
             why = QStringLiteral("The edit graph's input [%1] cannot be made: %2")
-                      .arg(QString::fromUtf8(label), avError(r));
+                      .arg(QString::fromUtf8(label), xqAvError(r));
             ok = false;
             break;
         }
         r = avfilter_link(source, 0, in->filter_ctx, unsigned(in->pad_idx));
         if (r < 0) {
             why = QStringLiteral("The edit graph's input [%1] cannot be linked: %2")
-                      .arg(QString::fromUtf8(label), avError(r));
+                      .arg(QString::fromUtf8(label), xqAvError(r));
             ok = false;
         }
     }
@@ -220,7 +214,7 @@ bool XqFilterGraph::open(const XqEditGraph &description, const VideoInput *video
             if (r >= 0)
                 r = avfilter_link(source, 0, in->filter_ctx, unsigned(in->pad_idx));
             if (r < 0) {
-                why = QStringLiteral("The watermark input cannot be made: %1").arg(avError(r));
+                why = QStringLiteral("The watermark input cannot be made: %1").arg(xqAvError(r));
                 ok = false;
                 break;
             }
@@ -268,7 +262,7 @@ bool XqFilterGraph::open(const XqEditGraph &description, const VideoInput *video
             r = avfilter_link(out->filter_ctx, unsigned(out->pad_idx), sink, 0);
         if (r < 0) {
             why = QStringLiteral("The edit graph's output [%1] cannot be made: %2")
-                      .arg(QString::fromUtf8(label), avError(r));
+                      .arg(QString::fromUtf8(label), xqAvError(r));
             ok = false;
             break;
         }
@@ -282,13 +276,14 @@ bool XqFilterGraph::open(const XqEditGraph &description, const VideoInput *video
     r = avfilter_graph_config(m_graph, nullptr);
     if (r < 0)
         return fail(QStringLiteral("The edit graph cannot be configured (%1): %2")
-                        .arg(avError(r), QString::fromUtf8(text)));
+                        .arg(xqAvError(r), QString::fromUtf8(text)));
     if (m_audioSink && needs.frameSize > 0)
         av_buffersink_set_frame_size(m_audioSink, unsigned(needs.frameSize));
     for (const auto &[image, source] : std::as_const(pictures)) {
         r = feedPicture(source, image);
         if (r < 0)
-            return fail(QStringLiteral("The watermark picture cannot be used: %1").arg(avError(r)));
+            return fail(
+                QStringLiteral("The watermark picture cannot be used: %1").arg(xqAvError(r)));
     }
     return true;
 }

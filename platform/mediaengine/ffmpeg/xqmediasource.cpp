@@ -1,6 +1,7 @@
 #include "xqmediasource.h"
 
 #include "ciinput.h"
+#include "xqaverror.h"
 #include "xqlogroute.h"
 #include "xqmediaprobe.h"
 
@@ -17,13 +18,6 @@ extern "C" {
 }
 
 namespace {
-
-QString avError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
-    return QString::fromUtf8(text);
-}
 
 // Clockwise quarter turns (0, 90, 180, 270) that show the stream's pictures upright.
 int uprightRotation(const AVStream *stream)
@@ -91,7 +85,7 @@ bool XqMediaSource::open(const CIInput &input, bool wantVideo, bool wantAudio, i
         r = avformat_find_stream_info(m_format, nullptr);
     }
     if (r < 0) {
-        *error = QStringLiteral("The input %1 cannot be read: %2").arg(file, avError(r));
+        *error = QStringLiteral("The input %1 cannot be read: %2").arg(file, xqAvError(r));
         close();
         return false;
     }
@@ -208,7 +202,7 @@ bool XqMediaSource::openDecoder(Decoder *d, int streamIndex, int threads, XqLogR
     }
     if (r < 0) {
         *error = QStringLiteral("the %1 decoder cannot be opened: %2")
-                     .arg(QString::fromLatin1(codec->name), avError(r));
+                     .arg(QString::fromLatin1(codec->name), xqAvError(r));
         return false;
     }
     return true;
@@ -349,7 +343,7 @@ int XqMediaSource::next(AVFrame *frame, bool *video)
             if (r != AVERROR_EOF) {
                 if (r == AVERROR_EXIT)
                     return r;
-                m_error = QStringLiteral("Reading stopped: %1").arg(avError(r));
+                m_error = QStringLiteral("Reading stopped: %1").arg(xqAvError(r));
             }
             m_eof = true;
             continue;

@@ -529,6 +529,13 @@ void TstEditGraph::mergeInputsDeliverTheFirstFrame()
              qPrintable(error));
     QCOMPARE(QSize(running.outputWidth(), running.outputHeight()), QSize(640, 240));
     QCOMPARE(running.outputSampleRate(), 48000);
+
+    // Silence is made only for a known length: endless silence would never let it end.
+    small.duration = 0;
+    const XqEditGraph unknown
+        = XqEditGraphBuilder::build(second, small, format, XqEditGraphBuilder::Mode::MergePart);
+    QVERIFY(unknown.audio.isEmpty());
+    QVERIFY(!unknown.video.isEmpty());
 }
 
 void TstEditGraph::unknown3DTypeIsNoted()

@@ -762,9 +762,13 @@ XqEditGraph XqEditGraphBuilder::build(const CIInput &input, const XqGraphSource 
     XqEditGraph graph;
     graph.format = format;
     usedRange(input, &graph.rangeStart, &graph.rangeLength);
-    if (format.video && format.width > 0 && format.height > 0)
+    // A merged input without picture or sound has black or silence made for its length; one
+    // of unknown length has none (the output's timeline then has a gap there).
+    const bool known = segmentLength(graph, source) > 0;
+    if (format.video && format.width > 0 && format.height > 0
+        && (source.hasVideo || (mode == Mode::MergePart && known)))
         graph.video = videoGraph(input, source, format, mode, &graph);
-    if (format.audio && (source.hasAudio || mode == Mode::MergePart))
+    if (format.audio && (source.hasAudio || (mode == Mode::MergePart && known)))
         graph.audio = audioGraph(input, source, format, mode, &graph);
     return graph;
 }

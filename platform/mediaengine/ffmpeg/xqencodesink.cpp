@@ -31,6 +31,7 @@ namespace {
 constexpr int kIoBufferSize = 256 * 1024;
 constexpr int kVariableFrameChunk = 1024; // samples per frame for encoders that take any
 constexpr double kAudioGap = 0.1; // seconds of missing sound filled with silence
+constexpr double kMaxSilence = 10; // longer gaps are left as they are
 
 int writeFile(void *opaque, uint8_t *buffer, int size)
 {
@@ -523,8 +524,13 @@ bool XqEncodeSink::writeAudio(AVFrame *frame, AVRational tb, double offset, QStr
     const int rate = m_audio->sample_rate;
     // Sound runs on without gaps across inputs; a real gap in the source stays one.
     const int64_t at = std::llround((offset + frame->pts * av_q2d(tb)) * rate);
-    if (at > m_samples + int64_t(kAudioGap * rate)) {
-        const int missing = int(std::min<int64_t>(at - m_samples, INT_MAX / 4));
+    if (at > m_samples + int64_t(kMaxSilence * rate)) {
+        // A jump too long to fill (broken times): the sound goes on from there.
+        if (!encodeAudioFrames(true, error))
+            return false;
+        m_samples = at;
+    } else if (at > m_samples + int64_t(kAudioGap * rate)) {
+        const int missing = int(at - m_samples);
         AVFrame *silence = av_frame_alloc();
         int r = silence ? 0 : AVERROR(ENOMEM);
         if (r >= 0) {

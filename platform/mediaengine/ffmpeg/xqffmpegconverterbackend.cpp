@@ -79,12 +79,12 @@ public:
         av_frame_free(&m_out);
     }
 
-    // False with the reason (or canceled set) when the job does not end in a complete file.
-    bool convert(QString *why, bool *canceled);
+    // False with the reason when the job does not end in a complete file (a stop ends it so).
+    bool convert(QString *why);
 
 private:
     bool refuseOutputAmongInputs(const QString &output, QString *why) const;
-    bool convertInput(int index, XqOutputFormat format, bool merge, QString *why, bool *canceled);
+    bool convertInput(int index, XqOutputFormat format, bool merge, QString *why);
     bool drain(bool final, QString *why);
     void progress(bool force = false);
 
@@ -92,7 +92,6 @@ private:
     XqLogRoute *m_log;
     int m_threads = 1;
     XqEncodeSink m_sink;
-    QVector<XqGraphSource> m_facts; // of every input, in order
     XqMediaSource m_source;
     XqFilterGraph m_graph;
     XqOutputFormat m_format;
@@ -136,7 +135,7 @@ bool XqFfmpegConverterBackend::Job::refuseOutputAmongInputs(const QString &outpu
     return false;
 }
 
-bool XqFfmpegConverterBackend::Job::convert(QString *why, bool *canceled)
+bool XqFfmpegConverterBackend::Job::convert(QString *why)
 {
     const XqConvertTask &task = b->m_task;
     const XqConverterSettings &settings = b->m_settings;
@@ -162,16 +161,15 @@ bool XqFfmpegConverterBackend::Job::convert(QString *why, bool *canceled)
                                          : std::max(1, processors / std::max(1, g_running.load()));
 
     // Every input once, to learn its streams before the output is made.
+    QVector<XqGraphSource> facts;
     const int first = 0;
     int firstVideo = -1;
     int firstAudio = -1;
     for (int i = 0; i < task.inputs.size(); ++i) {
         XqMediaSource probe;
-        if (!probe.open(task.inputs[i], true, true, 1, interruptJob, &b->m_stop, nullptr, why)) {
-            *canceled = b->m_stop.load();
+        if (!probe.open(task.inputs[i], true, true, 1, interruptJob, &b->m_stop, nullptr, why))
             return false;
-        }
-        m_facts << probe.facts();
+        facts << probe.facts();
         if (firstVideo < 0 && probe.facts().hasVideo)
             firstVideo = i;
         if (firstAudio < 0 && probe.facts().hasAudio)
@@ -180,10 +178,10 @@ bool XqFfmpegConverterBackend::Job::convert(QString *why, bool *canceled)
     // The picture from the first input that has one, the sound from the first with sound.
     m_format = XqEditGraphBuilder::conversionFormat(
         task.output, task.inputs[firstVideo >= 0 ? firstVideo : first],
-        m_facts[firstVideo >= 0 ? firstVideo : first]);
+        facts[firstVideo >= 0 ? firstVideo : first]);
     const XqOutputFormat sound = XqEditGraphBuilder::conversionFormat(
         task.output, task.inputs[firstAudio >= 0 ? firstAudio : first],
-        m_facts[firstAudio >= 0 ? firstAudio : first]);
+        facts[firstAudio >= 0 ? firstAudio : first]);
     m_format.audio = sound.audio;
     m_format.sampleRate = sound.sampleRate;
     m_format.channels = sound.channels;
@@ -201,15 +199,11 @@ bool XqFfmpegConverterBackend::Job::convert(QString *why, bool *canceled)
 
     const bool merge = task.inputs.size() > 1;
     for (int i = 0; i < task.inputs.size(); ++i) {
-        if (!convertInput(i, m_format, merge, why, canceled))
+        if (!convertInput(i, m_format, merge, why))
             return false;
         m_offset = std::max(m_sink.videoEnd(), m_sink.audioEnd());
     }
-    if (b->m_stop.load()) {
-        *canceled = true;
-        return false;
-    }
-    if (!m_sink.finish(why))
+    if (b->m_stop.load() || !m_sink.finish(why))
         return false;
     progress(true);
     m_log->say(QStringLiteral("Converted %1 s into %2.").arg(m_offset, 0, 'f', 2).arg(output));
@@ -217,15 +211,13 @@ bool XqFfmpegConverterBackend::Job::convert(QString *why, bool *canceled)
 }
 
 bool XqFfmpegConverterBackend::Job::convertInput(int index, XqOutputFormat format, bool merge,
-                                                 QString *why, bool *canceled)
+                                                 QString *why)
 {
     const CIInput &input = b->m_task.inputs[index];
     m_graph.close();
     if (!m_source.open(input, format.video, format.audio, m_threads, interruptJob, &b->m_stop,
-                       m_log, why)) {
-        *canceled = b->m_stop.load();
+                       m_log, why))
         return false;
-    }
     const XqGraphSource &facts = m_source.facts();
     const XqEditGraph graph = XqEditGraphBuilder::build(
         input, facts, format,
@@ -258,10 +250,8 @@ bool XqFfmpegConverterBackend::Job::convertInput(int index, XqOutputFormat forma
     m_lastVideo = m_lastAudio = m_offset;
     bool inputEnded = false;
     while (!(m_videoDone && m_audioDone)) {
-        if (!b->checkpoint()) {
-            *canceled = true;
+        if (!b->checkpoint())
             return false;
-        }
         if (inputEnded) {
             if (!drain(true, why))
                 return false;
@@ -269,10 +259,8 @@ bool XqFfmpegConverterBackend::Job::convertInput(int index, XqOutputFormat forma
         }
         bool isVideo = false;
         const int r = m_source.next(m_in, &isVideo);
-        if (r == AVERROR_EXIT || b->m_stop.load()) {
-            *canceled = true;
+        if (r == AVERROR_EXIT || b->m_stop.load())
             return false;
-        }
         if (r == AVERROR_EOF) {
             inputEnded = true;
             if (graph.readsVideo)
@@ -553,15 +541,14 @@ void XqFfmpegConverterBackend::run()
                                    "any processor.")
                         .arg(m_settings.cpuAffinity, 0, 16));
     }
-    bool canceled = false;
     QString why;
     bool done = false;
     {
         Job job(this, &log);
-        done = job.convert(&why, &canceled);
+        done = job.convert(&why);
     }
-    // A job stopped while it was opening fails in whatever it was doing: it was cancelled.
-    canceled = !done && (canceled || m_stop.load());
+    // A stopped job ends wherever it was, opening or converting: it was cancelled.
+    const bool canceled = !done && m_stop.load();
     --g_running;
     if (!done && !canceled)
         log.say(why.isEmpty() ? QStringLiteral("The conversion failed.") : why);

@@ -28,12 +28,16 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 class XqVideoModelItem;
 class XqVideoModelItemContainer;
 class XqVideoView;
 class XqProfileModel;
 class XqFileInputFilter;
 class XqLoaderThread;
+class XqOutputNameIndex;
+class XqSourcePathMap;
 class CIInputFile;
 class QWidget;
 // File loading (xqvideomodel_loading.cpp).
@@ -229,6 +233,8 @@ protected:
 
 private:
     friend class XqVideoModelItem;
+    friend class XqVideoModelItemContainer;
+    friend class XqMediaOutputItem;
     enum MoveKind { MoveToTop, MoveOneUp, MoveOneDown, MoveToBottom };
     int moveItem(const QModelIndex &index, MoveKind kind);
 
@@ -247,6 +253,16 @@ private:
     void stopLoaderThreads();
     // Has the default pictures filled on the GUI thread, before any loader can ask for one.
     void initDefaultPictures();
+
+    // The name index and the path map follow the tree through these, which the
+    // containers' child-list operations call (they act on the model's thread only).
+    void noteChildAdded(const XqVideoModelItemContainer *parent, XqVideoModelItem *child);
+    void noteChildRemoved(const XqVideoModelItemContainer *parent, XqVideoModelItem *child);
+    // The name index, on the model's thread only (null on any other).
+    XqOutputNameIndex *outputNamesHere() const;
+    // Whether only the library's own item classes were ever listed: then the index and
+    // the path map answer as the walks would.
+    bool lookUpsAnswer() const;
 
     XqVideoModelItemContainer *m_rootItem = nullptr;
     QMap<int, const char *> m_columnMap;
@@ -274,6 +290,9 @@ private:
         QString comparable;
     };
     mutable QHash<const CIInputFile *, SourcePath> m_sourcePathCache;
+    std::unique_ptr<XqOutputNameIndex> m_outputNames;
+    std::unique_ptr<XqSourcePathMap> m_rootPaths;
+    bool m_onlyOwnItemClasses = true;
     // ---- File loading: add runs through the loader thread, and the synchronous paths
     // for derived models (xqvideomodel_loading.cpp). --------------------------------
 public:

@@ -28,6 +28,7 @@
 #include <QWidget>
 
 class XqVideoModel;
+class XqVideoModelItemContainer;
 class XqProfileItem;
 class XqCropHelper;
 class XqWatermarkHelper;
@@ -230,8 +231,17 @@ protected:
     void modelEndMoveRows();
 
 private:
+    friend class XqVideoModelItemContainer;
+
     XqVideoModel *m_model = nullptr;
     XqVideoModelItem *m_parentItem = nullptr;
+    // Kept by the container whose list holds the item: that container, how many times it
+    // holds it, and the row where the item last was. The row is checked against the list
+    // before it is trusted, so a row found once is found again at once (QStandardItem
+    // keeps its row the same way).
+    XqVideoModelItemContainer *m_listedIn = nullptr;
+    int m_listedCount = 0;
+    mutable int m_rowHint = -1;
     Qt::CheckState m_checkState = Qt::Checked;
     QString m_name;
     QImage m_thumbnail;

@@ -4,6 +4,9 @@
 
 #include "xqloaderthread.h"
 #include "xqmergeditem.h"
+#include "xqoutputnameindex.h"
+#include "xqownitemclass.h"
+#include "xqsourcepathmap.h"
 #include "xqtrimitem.h"
 #include "xqvideomodelitem.h"
 #include "xqvideomodelitemcontainer.h"
@@ -123,6 +126,8 @@ XqTrimItem *mergingClip(XqVideoModelItem *item)
 XqVideoModel::XqVideoModel(QObject *parent)
     : QAbstractItemModel(parent)
     , m_rootItem(new XqVideoModelItemContainer(this, nullptr))
+    , m_outputNames(std::make_unique<XqOutputNameIndex>(m_rootItem))
+    , m_rootPaths(std::make_unique<XqSourcePathMap>())
 {
     initDefaultPictures();
 }
@@ -164,6 +169,8 @@ void XqVideoModel::setGlobalOutputConflictMethod(bool useForRun, bool overwrite)
 QString XqVideoModel::buildUsableOutputBaseName(XqVideoModelItem *asking, const QString &base,
                                                 const QString &extension) const
 {
+    if (lookUpsAnswer())
+        return m_outputNames->usableBaseName(asking, base, extension);
     QString candidate = base;
     for (int n = 1; !m_rootItem->checkOutputFileNameUsablity(asking, candidate + extension); ++n)
         candidate = QStringLiteral("%1(%2)").arg(base).arg(n);
@@ -433,6 +440,8 @@ XqVideoModelItem *XqVideoModel::itemByItemPath(XqVideoModelItem *start, const QS
     const QString wanted = comparablePath(path);
     if (wanted.isEmpty())
         return nullptr;
+    if (start == m_rootItem && lookUpsAnswer())
+        return m_rootPaths->firstRow(m_rootItem, wanted);
     // Depth first in row order; nodes without an input are neither compared nor entered.
     QList<XqVideoModelItem *> stack;
     for (int i = start->itemCount() - 1; i >= 0; --i)
@@ -855,4 +864,36 @@ void XqVideoModel::stopLoaderThreads()
     }
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     m_loaderThreads.clear();
+}
+
+// ---- look-ups kept with the tree ----------------------------------------------------
+
+XqOutputNameIndex *XqVideoModel::outputNamesHere() const
+{
+    return QThread::currentThread() == thread() ? m_outputNames.get() : nullptr;
+}
+
+bool XqVideoModel::lookUpsAnswer() const
+{
+    return m_onlyOwnItemClasses && QThread::currentThread() == thread();
+}
+
+void XqVideoModel::noteChildAdded(const XqVideoModelItemContainer *parent, XqVideoModelItem *child)
+{
+    if (QThread::currentThread() != thread())
+        return;
+    if (m_onlyOwnItemClasses && !xqIsOwnItemClass(child))
+        m_onlyOwnItemClasses = false;
+    if (parent == m_rootItem)
+        m_rootPaths->add(child);
+}
+
+void XqVideoModel::noteChildRemoved(const XqVideoModelItemContainer *parent,
+                                    XqVideoModelItem *child)
+{
+    if (QThread::currentThread() != thread())
+        return;
+    m_outputNames->noteNamesMayBeFree();
+    if (parent == m_rootItem && m_rootItem->itemIndex(child) < 0)
+        m_rootPaths->remove(child);
 }

@@ -3,6 +3,10 @@
 // the user deletes a profile.
 #include "xqvideomodel.h"
 
+#include "xqbditem.h"
+#include "xqcueitem.h"
+#include "xqdvditem.h"
+#include "xqmergeditem.h"
 #include "xqvideomodelitem.h"
 #include "xqvideomodelitemcontainer.h"
 
@@ -10,12 +14,25 @@
 #include <qxqdvdinfowrapper.h>
 #include <xqprofilemodel.h>
 
+#include <QHash>
+#include <algorithm>
+#include <typeinfo>
+
 namespace {
 bool isChapterOrChapterNode(XqVideoModelItem *item)
 {
     const XqVideoModelItem::ItemType type = item->itemType();
     return type == XqVideoModelItem::Type_DVDChapter
-           || type == XqVideoModelItem::Type_DVDChapterItemContainer;
+        || type == XqVideoModelItem::Type_DVDChapterItemContainer;
+}
+
+// Containers whose removal of a child is the plain one (no renumbering, no output node
+// that hides itself), so that neighbouring rows may leave together.
+bool removesRowsPlainly(XqVideoModelItemContainer *container)
+{
+    const std::type_info &type = typeid(*container);
+    return type == typeid(XqVideoModelItemContainer) || type == typeid(XqDVDItem)
+        || type == typeid(XqBDItem) || type == typeid(XqCUEItem) || type == typeid(XqMergedItem);
 }
 
 XqVideoModelItemContainer *containerOf(XqVideoModelItem *item)
@@ -186,10 +203,44 @@ bool XqVideoModel::removeIndexes(const QModelIndexList &indexes, XqVideoModelIte
     combineRemoveItemIfWhole(list);
     focus = getNextFocusItem(list, getLastItemInRemoveLst(list));
 
+    // Rows of one plain container leave in runs of neighbours, each run one removal for
+    // the views (and one update of their selections), the container's check state pulled
+    // once at the end; rows of containers with a removal of their own leave one by one.
+    QHash<XqVideoModelItemContainer *, QList<int>> runsOf;
+    QList<XqVideoModelItemContainer *> plainParents;
     for (XqVideoModelItem *item : std::as_const(list)) {
         XqVideoModelItemContainer *container = containerOf(item);
-        if (container && container->removeChildItem(item))
-            delete item;
+        if (!container)
+            continue;
+        if (!removesRowsPlainly(container)) {
+            if (container->removeChildItem(item))
+                delete item;
+            continue;
+        }
+        const int row = container->itemIndex(item);
+        if (row < 0)
+            continue;
+        QList<int> &rows = runsOf[container];
+        if (rows.isEmpty())
+            plainParents.append(container);
+        rows.append(row);
+    }
+    for (XqVideoModelItemContainer *container : std::as_const(plainParents)) {
+        QList<int> &rows = runsOf[container];
+        std::sort(rows.begin(), rows.end());
+        // From the bottom up, so that the rows above a run keep their numbers.
+        for (int last = rows.size() - 1; last >= 0;) {
+            int first = last;
+            while (first > 0 && rows.at(first - 1) == rows.at(first) - 1)
+                --first;
+            QList<XqVideoModelItem *> taken;
+            for (int row = rows.at(first); row <= rows.at(last); ++row)
+                taken.append(container->item(row));
+            if (container->removeChildRows(rows.at(first), rows.at(last), false))
+                qDeleteAll(taken);
+            last = first - 1;
+        }
+        container->updateCheckStateFromChildren();
     }
     if (!hasDVDItem())
         releaseDVDInfoReader();
@@ -200,7 +251,7 @@ bool XqVideoModel::removeIndexes(const QModelIndexList &indexes, XqVideoModelIte
 
 bool XqVideoModel::removeIndex(const QModelIndex &index, XqVideoModelItem *&focus)
 {
-    return removeIndexes(QModelIndexList{index}, focus);
+    return removeIndexes(QModelIndexList {index}, focus);
 }
 
 bool XqVideoModel::removeAll()
@@ -223,7 +274,7 @@ bool XqVideoModel::isMoveCanPerformed(const QModelIndex &index) const
         return false;
     XqVideoModelItem *item = itemByModelIndex(index);
     return item && item != virtualRootItem()
-           && item->itemType() != XqVideoModelItem::Type_DVDChapterItemContainer;
+        && item->itemType() != XqVideoModelItem::Type_DVDChapterItemContainer;
 }
 
 int XqVideoModel::moveItem(const QModelIndex &index, MoveKind kind)

@@ -1,6 +1,7 @@
 #include "xqvideomodelitem.h"
 
 #include "xqvideomodel.h"
+#include "xqvideomodelitemcontainer.h"
 
 #include <bqresourcemgr.h>
 
@@ -188,7 +189,10 @@ void XqVideoModelItem::setCheckState(Qt::CheckState state)
 {
     if (state == m_checkState)
         return;
+    const Qt::CheckState previous = m_checkState;
     m_checkState = state;
+    if (m_listedIn)
+        m_listedIn->childCheckStateChanged(previous, state);
     if (m_model)
         m_model->itemDataChanged(this, xqvideo_column_name, 0, QVariant());
     if (m_parentItem)

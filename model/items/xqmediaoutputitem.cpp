@@ -2,6 +2,7 @@
 
 #include "xqconversionprompts.h"
 #include "xqitemannouncer.h"
+#include "xqoutputnameindex.h"
 #include "xqvideomodel.h"
 #include "xqvideomodelitemcontainer.h"
 
@@ -71,7 +72,11 @@ XqMediaOutputItem::XqMediaOutputItem(XqVideoModel *model, QObject *parent)
     : XqVideoModelItem(model, parent)
 { }
 
-XqMediaOutputItem::~XqMediaOutputItem() = default;
+XqMediaOutputItem::~XqMediaOutputItem()
+{
+    if (m_nameIndex)
+        m_nameIndex->remove(this);
+}
 
 XqVideoModelItem::ItemType XqMediaOutputItem::itemType()
 {
@@ -112,6 +117,7 @@ void XqMediaOutputItem::init(const QModelIndex &profileIndex, const QString &nam
                              const XqProfileItem *profile)
 {
     m_baseName = fittedName(cleanName(name), m_extension);
+    reindex();
     QString error;
     setProfileIndex(profileIndex, profile, true, true, error);
 }
@@ -119,8 +125,10 @@ void XqMediaOutputItem::init(const QModelIndex &profileIndex, const QString &nam
 bool XqMediaOutputItem::setOutputName(const QString &name)
 {
     const QString cleaned = fittedName(cleanName(name), m_extension);
-    if (cleaned != m_baseName && !m_userRenamed)
+    if (cleaned != m_baseName && !m_userRenamed) {
         m_baseName = cleaned;
+        reindex();
+    }
     return true;
 }
 
@@ -135,6 +143,7 @@ bool XqMediaOutputItem::copyFrom(const XqMediaOutputItem *other)
     m_profileParams = other->m_profileParams;
     m_renameCounter = other->m_renameCounter;
     m_userRenamed = other->m_userRenamed;
+    reindex();
     return true;
 }
 
@@ -151,11 +160,21 @@ QString XqMediaOutputItem::uniqueName(const QString &base) const
 
 void XqMediaOutputItem::makeNameUsable()
 {
+    // An output set up on a loader thread is registered with the list's names here.
+    reindex();
     const QString name = uniqueName(m_baseName);
     if (name != m_baseName) {
         m_baseName = name;
+        reindex();
         announce(xqvideo_column_output);
     }
+}
+
+void XqMediaOutputItem::reindex()
+{
+    XqVideoModel *owner = model();
+    if (XqOutputNameIndex *names = owner ? owner->outputNamesHere() : nullptr)
+        names->update(this);
 }
 
 void XqMediaOutputItem::announce(const char *key)
@@ -192,6 +211,7 @@ bool XqMediaOutputItem::setProfileIndex(const QModelIndex &index, const XqProfil
     if (!m_userRenamed)
         m_baseName = fittedName(m_baseName, m_extension);
     m_baseName = uniqueName(m_baseName);
+    reindex();
 
     writeLocal8Bit(m_output.format, profile->formatName());
     m_output.audioOnly = profile->isAudioOutput() ? 1 : 0;
@@ -290,6 +310,7 @@ bool XqMediaOutputItem::setData(const QString &key, const QVariant &value, int r
         if (text != m_baseName) {
             m_userRenamed = true;
             m_baseName = uniqueName(text);
+            reindex();
         }
         return true;
     }
@@ -427,6 +448,7 @@ bool XqMediaOutputItem::prepareConvert(const QString &outputFolder, QWidget *par
                 return tooLong();
             m_renameCounter = count;
             m_baseName = candidate;
+            reindex();
             // A single output is shown through its row.
             if (!XqItemAnnouncer::dataChanged(this, xqvideo_column_output) && m_owner)
                 XqItemAnnouncer::dataChanged(m_owner, xqvideo_column_output);

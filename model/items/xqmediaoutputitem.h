@@ -15,6 +15,8 @@
 #include <QModelIndex>
 #include <QString>
 
+class XqOutputNameIndex;
+
 class XqMediaOutputItem : public XqVideoModelItem
 {
     Q_OBJECT
@@ -65,7 +67,11 @@ public:
     static bool isListedInput(XqVideoModel *model, const QString &path);
 
 private:
+    friend class XqOutputNameIndex;
+
     bool hasValidProfileIndex() const;
+    // Tells the list's name index the current file name (on the model's thread only).
+    void reindex();
     QString uniqueName(const QString &base) const;
     void announce(const char *key);
     void appendGpuFlags(const XqProfileItem *profile);
@@ -78,4 +84,7 @@ private:
     XqVideoModelItem *m_owner = nullptr;
     int m_renameCounter = 0;
     bool m_userRenamed = false;
+    // Where the name index holds this output, and under which name.
+    XqOutputNameIndex *m_nameIndex = nullptr;
+    QString m_indexedName;
 };

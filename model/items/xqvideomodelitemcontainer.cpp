@@ -1,5 +1,8 @@
 #include "xqvideomodelitemcontainer.h"
 
+#include "xqownitemclass.h"
+#include "xqvideomodel.h"
+
 #include <QSet>
 
 XqVideoModelItemContainer::XqVideoModelItemContainer(XqVideoModel *model, QObject *parent)
@@ -27,7 +30,31 @@ XqVideoModelItem *XqVideoModelItemContainer::item(int row) const
 
 int XqVideoModelItemContainer::itemIndex(const XqVideoModelItem *child) const
 {
-    return m_children.indexOf(const_cast<XqVideoModelItem *>(child));
+    if (!child)
+        return -1;
+    if (m_searchRows)
+        return m_children.indexOf(const_cast<XqVideoModelItem *>(child));
+    if (child->m_listedIn != this)
+        return -1;
+    // The remembered row, else the nearest row around it: a row inserted or removed
+    // above the child moves it by a few rows only.
+    const int count = m_children.size();
+    const int hint = qBound(0, child->m_rowHint, count - 1);
+    for (int distance = 0; distance < count; ++distance) {
+        const int below = hint + distance;
+        const int above = hint - distance;
+        if (below >= count && above < 0)
+            break;
+        if (below < count && m_children.at(below) == child) {
+            child->m_rowHint = below;
+            return below;
+        }
+        if (above >= 0 && m_children.at(above) == child) {
+            child->m_rowHint = above;
+            return above;
+        }
+    }
+    return -1;
 }
 
 void XqVideoModelItemContainer::setItemIndex(XqVideoModelItem *child, int row)
@@ -36,6 +63,66 @@ void XqVideoModelItemContainer::setItemIndex(XqVideoModelItem *child, int row)
     if (from < 0 || from == row || row < 0 || row >= m_children.size())
         return;
     m_children.move(from, row);
+    child->m_rowHint = row;
+}
+
+void XqVideoModelItemContainer::listChild(XqVideoModelItem *child, int row)
+{
+    if (child->m_listedIn == this) {
+        m_searchRows = true;
+        ++child->m_listedCount;
+    } else {
+        if (child->m_listedIn && child->m_listedCount > 0) {
+            // Listed elsewhere as well: both lists search for their rows from now on.
+            m_searchRows = true;
+            child->m_listedIn->m_searchRows = true;
+        }
+        child->m_listedIn = this;
+        child->m_listedCount = 1;
+    }
+    child->m_rowHint = row;
+    child->setParentItem(this);
+    ++m_stateCounts[stateSlot(child->m_checkState)];
+    if (!xqIsOwnItemClass(child))
+        ++m_otherClassChildren;
+    if (XqVideoModel *owner = model())
+        owner->noteChildAdded(this, child);
+}
+
+int XqVideoModelItemContainer::stateSlot(Qt::CheckState state)
+{
+    return state >= Qt::Unchecked && state <= Qt::Checked ? int(state) : 3;
+}
+
+void XqVideoModelItemContainer::childCheckStateChanged(Qt::CheckState from, Qt::CheckState to)
+{
+    --m_stateCounts[stateSlot(from)];
+    ++m_stateCounts[stateSlot(to)];
+}
+
+bool XqVideoModelItemContainer::countsAnswer() const
+{
+    return !m_searchRows && m_otherClassChildren == 0 && m_stateCounts[3] == 0;
+}
+
+void XqVideoModelItemContainer::unlistChild(XqVideoModelItem *child)
+{
+    --m_stateCounts[stateSlot(child->m_checkState)];
+    if (!xqIsOwnItemClass(child))
+        --m_otherClassChildren;
+    bool stillListed = false;
+    if (child->m_listedIn == this) {
+        stillListed = --child->m_listedCount > 0;
+        if (!stillListed)
+            child->m_listedIn = nullptr;
+    }
+    if (m_searchRows)
+        stillListed = m_children.contains(child);
+    // A detached item must not reach its old parent (check-state reports, row numbers).
+    if (child->parentItem() == this && !stillListed)
+        child->setParentItem(nullptr);
+    if (XqVideoModel *owner = model())
+        owner->noteChildRemoved(this, child);
 }
 
 void XqVideoModelItemContainer::onItemCheckStateChanged(XqVideoModelItem *, Qt::CheckState)
@@ -55,7 +142,7 @@ void XqVideoModelItemContainer::appendItem(XqVideoModelItem *child)
     if (!child)
         return;
     m_children.append(child);
-    child->setParentItem(this);
+    listChild(child, m_children.size() - 1);
 }
 
 void XqVideoModelItemContainer::insertItem(int row, const QList<XqVideoModelItem *> &items)
@@ -67,8 +154,8 @@ void XqVideoModelItemContainer::insertItem(int row, const QList<XqVideoModelItem
     for (XqVideoModelItem *child : items) {
         if (!child)
             continue;
-        m_children.insert(row++, child);
-        child->setParentItem(this);
+        m_children.insert(row, child);
+        listChild(child, row++);
     }
 }
 
@@ -86,24 +173,17 @@ void XqVideoModelItemContainer::removeItem(int row)
 {
     if (row < 0 || row >= m_children.size())
         return;
-    XqVideoModelItem *child = m_children.takeAt(row);
-    // A detached item must not reach its old parent (check-state reports, row numbers).
-    if (child->parentItem() == this && !m_children.contains(child))
-        child->setParentItem(nullptr);
+    unlistChild(m_children.takeAt(row));
 }
 
 void XqVideoModelItemContainer::removeAll(bool deleteItems)
 {
     const QList<XqVideoModelItem *> children = m_children;
     m_children.clear();
-    if (deleteItems) {
+    for (XqVideoModelItem *child : children)
+        unlistChild(child);
+    if (deleteItems)
         qDeleteAll(children);
-        return;
-    }
-    for (XqVideoModelItem *child : children) {
-        if (child->parentItem() == this)
-            child->setParentItem(nullptr);
-    }
 }
 
 XqVideoModelItem::ItemType XqVideoModelItemContainer::itemType()
@@ -202,12 +282,21 @@ bool XqVideoModelItemContainer::insertChildItems(const QList<XqVideoModelItem *>
 bool XqVideoModelItemContainer::removeChildItem(XqVideoModelItem *child)
 {
     const int row = child ? itemIndex(child) : -1;
-    if (row < 0)
+    return row >= 0 && removeChildRows(row, row);
+}
+
+bool XqVideoModelItemContainer::removeChildRows(int first, int last, bool pullState)
+{
+    if (first < 0 || last < first || last >= m_children.size())
         return false;
-    modelBeginRemoveRows(this, row, row);
-    removeItem(row);
+    modelBeginRemoveRows(this, first, last);
+    const QList<XqVideoModelItem *> taken = m_children.mid(first, last - first + 1);
+    m_children.remove(first, taken.size());
+    for (XqVideoModelItem *child : taken)
+        unlistChild(child);
     modelEndRemoveRows();
-    updateCheckStateFromChildren();
+    if (pullState)
+        updateCheckStateFromChildren();
     return true;
 }
 
@@ -254,6 +343,7 @@ bool XqVideoModelItemContainer::moveChildRow(int fromRow, int toRow)
     if (!modelBeginMoveRows(this, fromRow, fromRow, this, destination))
         return false;
     m_children.move(fromRow, toRow);
+    m_children.at(toRow)->m_rowHint = toRow;
     modelEndMoveRows();
     return true;
 }
@@ -265,6 +355,11 @@ void XqVideoModelItemContainer::updateCheckStateFromChildren()
     // All children alike give their state; any difference (or a partial child) gives
     // partially checked.
     const Qt::CheckState first = m_children.first()->checkState();
+    if (countsAnswer()) {
+        setCheckState(m_stateCounts[stateSlot(first)] == m_children.size() ? first
+                                                                           : Qt::PartiallyChecked);
+        return;
+    }
     for (XqVideoModelItem *child : std::as_const(m_children)) {
         if (child->checkState() != first) {
             setCheckState(Qt::PartiallyChecked);

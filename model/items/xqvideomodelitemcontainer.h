@@ -46,19 +46,47 @@ public:
     virtual bool insertChildItems(const QList<XqVideoModelItem *> &items, int row);
     // Takes the child out without deleting it; its tree parent is cleared.
     virtual bool removeChildItem(XqVideoModelItem *item);
+    // The same for the children of rows first to last, announced as one removal; the
+    // state is taken from the remaining children when pullState is set (a caller that
+    // removes several runs pulls it once at the end). removeChildItem of this class is
+    // this for one row; a class that overrides removeChildItem is not emptied this way.
+    bool removeChildRows(int first, int last, bool pullState = true);
     virtual int moveChildTop(XqVideoModelItem *child);
     virtual int moveChildUp(XqVideoModelItem *child);
     virtual int moveChildDown(XqVideoModelItem *child);
     virtual int moveChildBottom(XqVideoModelItem *child);
 
+    // Takes the state of the children after they changed (keeps it without children).
+    void updateCheckStateFromChildren();
+
 protected:
     // Moves the child at fromRow to toRow, announcing the move; false when the rows are
     // invalid or equal, or when the model refuses the move.
     bool moveChildRow(int fromRow, int toRow);
-    // Takes the state of the children after they changed (keeps it without children).
-    void updateCheckStateFromChildren();
 
 private:
+    friend class XqVideoModelItem;
+
+    // Every change of the child list goes through these two, which keep each child's
+    // listing (container, count, remembered row) and tell the model, whose name index
+    // and path map follow the tree.
+    void listChild(XqVideoModelItem *child, int row);
+    void unlistChild(XqVideoModelItem *child);
+    // A listed child's stored check state changed (called by the child's setCheckState
+    // before it reports to its parent).
+    void childCheckStateChanged(Qt::CheckState from, Qt::CheckState to);
+    static int stateSlot(Qt::CheckState state);
+    // Whether the counts below stand for the children's answers.
+    bool countsAnswer() const;
+
     QList<XqVideoModelItem *> m_children;
     bool m_pushingDown = false;
+    // Set once an item is listed here and in another container, or twice here: rows are
+    // then found by searching the list, which is always right.
+    bool m_searchRows = false;
+    // How many children hold each check state (unchecked, partially checked, checked,
+    // any other value), so that the state is pulled up without a walk over the children;
+    // kept for children of the library's own classes, whose answer is the stored state.
+    int m_stateCounts[4] = {0, 0, 0, 0};
+    int m_otherClassChildren = 0;
 };

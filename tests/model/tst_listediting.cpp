@@ -115,15 +115,19 @@ void TestListEditing::removeFocus_data()
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QStringList>("left");
+    // Neighbouring rows leave in one removal.
+    QTest::addColumn<int>("removals");
     QTest::newRow("1 and 2") << QList<int>{1, 2} << "row3"
-                             << QStringList{"row0", "row3", "row4"};
+                             << QStringList{"row0", "row3", "row4"} << 1;
     QTest::newRow("3 and 4") << QList<int>{3, 4} << "row2"
-                             << QStringList{"row0", "row1", "row2"};
+                             << QStringList{"row0", "row1", "row2"} << 1;
     QTest::newRow("given backwards") << QList<int>{2, 1} << "row3"
-                                     << QStringList{"row0", "row3", "row4"};
-    QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4} << "" << QStringList{};
+                                     << QStringList{"row0", "row3", "row4"} << 1;
+    QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4} << "" << QStringList{} << 1;
     QTest::newRow("last alone") << QList<int>{4} << "row3"
-                                << QStringList{"row0", "row1", "row2", "row3"};
+                                << QStringList{"row0", "row1", "row2", "row3"} << 1;
+    QTest::newRow("apart") << QList<int>{3, 0} << "row4"
+                           << QStringList{"row1", "row2", "row4"} << 2;
 }
 
 void TestListEditing::removeFocus()
@@ -131,6 +135,7 @@ void TestListEditing::removeFocus()
     QFETCH(QList<int>, rows);
     QFETCH(QString, focus);
     QFETCH(QStringList, left);
+    QFETCH(int, removals);
     XqVideoModel model;
     model.setShownColumns(nameColumns);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -142,7 +147,7 @@ void TestListEditing::removeFocus()
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     XqVideoModelItem *next = reinterpret_cast<XqVideoModelItem *>(1);
     QVERIFY(model.removeIndexes(indexes, next));
-    QCOMPARE(removed.count(), rows.size());
+    QCOMPARE(removed.count(), removals);
     QCOMPARE(next ? next->name() : QString(), focus);
     QCOMPARE(rowNames(model), left);
 }

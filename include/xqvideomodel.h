@@ -42,9 +42,9 @@ class CIInputFile;
 class QWidget;
 // File loading (xqvideomodel_loading.cpp).
 class XqAddFileProcessingDlg;
+class XqAddRun;
 class XqCUEItem;
 class XqCUEMediaItem;
-class XqLoadFilesThread;
 class XqVideoItem;
 // List editing and conversion preparation (xqvideomodel_merge.cpp, _trim.cpp, _apply.cpp,
 // _convertprep.cpp).
@@ -69,7 +69,8 @@ public:
     XqFileInputFilter *fileInputFilter() const { return m_fileInputFilter; }
     void setXqVideoView(XqVideoView *view) { m_view = view; }
     XqVideoView *view() const { return m_view; }
-    bool outputNameWithProfileName() const { return m_outputNameWithProfileName; }
+    // The switch of the add run in progress (false between runs).
+    bool outputNameWithProfileName() const;
     void setDiscLoadDVD(bool on) { m_discLoadDVD = on; }
     bool isDiscLoadDVD() const { return m_discLoadDVD; }
     void setDiscLoadBD(bool on) { m_discLoadBD = on; }
@@ -235,6 +236,7 @@ private:
     friend class XqVideoModelItem;
     friend class XqVideoModelItemContainer;
     friend class XqMediaOutputItem;
+    friend class XqAddRun;
     enum MoveKind { MoveToTop, MoveOneUp, MoveOneDown, MoveToBottom };
     int moveItem(const QModelIndex &index, MoveKind kind);
 
@@ -271,7 +273,6 @@ private:
     XqVideoView *m_view = nullptr;
     bool m_globalConflictUseForRun = false;
     bool m_globalConflictOverwrite = false;
-    bool m_outputNameWithProfileName = false;
     bool m_dvdEncrypted = false;
     bool m_bdEncrypted = false;
     bool m_discLoadBD = false;
@@ -293,8 +294,9 @@ private:
     std::unique_ptr<XqOutputNameIndex> m_outputNames;
     std::unique_ptr<XqSourcePathMap> m_rootPaths;
     bool m_onlyOwnItemClasses = true;
-    // ---- File loading: add runs through the loader thread, and the synchronous paths
-    // for derived models (xqvideomodel_loading.cpp). --------------------------------
+    // ---- File loading: add runs through the loader thread (an XqAddRun, to which these
+    // operations and slots forward), and the synchronous paths for derived models
+    // (xqvideomodel_loading.cpp). -----------------------------------------------------
 public:
     // Each stores the request and starts the run from the model's event loop 1 ms later;
     // they return true at once. Every profile index gives its own row per file.
@@ -309,7 +311,7 @@ public:
                                  bool outputNameWithProfileName, bool splitVariants,
                                  QWidget *parent, bool singleFileTitle);
     // The progress dialog of the run in progress, null between runs.
-    XqAddFileProcessingDlg *addFileProcessingDialog() const { return m_processingDialog; }
+    XqAddFileProcessingDlg *addFileProcessingDialog() const;
 
 public Q_SLOTS:
     void appendFilesImpl();
@@ -329,34 +331,12 @@ protected:
     bool loadSubDirFiles(XqAddFileProcessingDlg *dialog, const QString &folder, bool requireAudio,
                          int &loaded, int &failed, QStringList &failedPaths,
                          QStringList &failedReasons);
+    // The add run, for loaders of other kinds (discs): their requests name the loader to
+    // make, and their hand-over slots pass the items to its deliveries.
+    XqAddRun *addRun() const { return m_addRun.get(); }
 
 private:
-    void startNextAddRequest();
-
-    // Requests wait here until the run before them has ended.
-    struct AddRequest
-    {
-        QStringList paths;
-        bool requireAudio = false;
-        QList<QModelIndex> profileIndexes;
-        QPointer<QWidget> parent;
-        bool singleFileTitle = false;
-        bool outputNameWithProfileName = false;
-        bool splitVariants = false;
-    };
-    QList<AddRequest> m_pendingAddRequests;
-    QStringList m_addPaths;
-    bool m_requireAudio = false;
-    QList<QModelIndex> m_addProfileIndexes;
-    QPointer<QWidget> m_addParent;
-    bool m_addSingleFileTitle = false;
-    int m_loadedCount = 0;
-    int m_failedCount = 0;
-    QStringList m_failedPaths;
-    QStringList m_failedReasons;
-    XqAddFileProcessingDlg *m_processingDialog = nullptr;
-    QPointer<XqLoadFilesThread> m_loaderThread;
-    bool m_splitVariants = false;
+    std::unique_ptr<XqAddRun> m_addRun;
     // ---- end of file loading -------------------------------------------------------
 
     // ---- List editing: merging, clips, outputs and apply-to-all; conversion preparation

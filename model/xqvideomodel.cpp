@@ -2,6 +2,7 @@
 // operations, change notifications, capability and disc queries, name builders.
 #include "xqvideomodel.h"
 
+#include "xqaddrun.h"
 #include "xqloaderthread.h"
 #include "xqmergeditem.h"
 #include "xqoutputnameindex.h"
@@ -128,6 +129,7 @@ XqVideoModel::XqVideoModel(QObject *parent)
     , m_rootItem(new XqVideoModelItemContainer(this, nullptr))
     , m_outputNames(std::make_unique<XqOutputNameIndex>(m_rootItem))
     , m_rootPaths(std::make_unique<XqSourcePathMap>())
+    , m_addRun(std::make_unique<XqAddRun>(this))
 {
     initDefaultPictures();
 }

@@ -1,10 +1,9 @@
-// The model side of an add run: the request, the progress and result dialogs, the
-// insertion of the rows that the loader thread hands over, and the synchronous loading
-// paths for derived models.
+// The model side of loading: the add operations and loading slots, which forward to the
+// model's add run (XqAddRun), and the synchronous loading paths for derived models.
 #include "xqvideomodel.h"
 
 #include "xqaddfileprocessingdlg.h"
-#include "xqaddfileresultdlg.h"
+#include "xqaddrun.h"
 #include "xqcueitem.h"
 #include "xqcuemediaitem.h"
 #include "xqloadfilesthread.h"
@@ -15,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace {
 bool isAppleName(const QString &path)
@@ -51,7 +49,7 @@ bool XqVideoModel::appendFilesWithProfiles(const QStringList &paths, bool requir
                                            bool outputNameWithProfileName, bool splitVariants,
                                            QWidget *parent, bool singleFileTitle)
 {
-    AddRequest request;
+    XqAddRun::Request request;
     request.paths = paths;
     request.requireAudio = requireAudio;
     request.profileIndexes = profileIndexes;
@@ -59,90 +57,25 @@ bool XqVideoModel::appendFilesWithProfiles(const QStringList &paths, bool requir
     request.singleFileTitle = singleFileTitle;
     request.outputNameWithProfileName = outputNameWithProfileName;
     request.splitVariants = splitVariants;
-    m_pendingAddRequests.append(request);
-    QTimer::singleShot(1, this, &XqVideoModel::appendFilesImpl);
+    m_addRun->request(request);
     return true;
 }
 
-// ---- the run -----------------------------------------------------------------------
+bool XqVideoModel::outputNameWithProfileName() const
+{
+    return m_addRun->outputNameWithProfileName();
+}
+
+XqAddFileProcessingDlg *XqVideoModel::addFileProcessingDialog() const
+{
+    return m_addRun->dialog();
+}
+
+// ---- the run (XqAddRun) ------------------------------------------------------------
 
 void XqVideoModel::appendFilesImpl()
 {
-    // A request made while a run is open waits for it: the end of that run starts the
-    // next one. Each request is run once.
-    if (m_processingDialog || m_loaderThread || m_pendingAddRequests.isEmpty())
-        return;
-    const AddRequest request = m_pendingAddRequests.takeFirst();
-    m_addPaths = request.paths;
-    m_requireAudio = request.requireAudio;
-    m_addProfileIndexes = request.profileIndexes;
-    m_addParent = request.parent;
-    m_addSingleFileTitle = request.singleFileTitle;
-    m_outputNameWithProfileName = request.outputNameWithProfileName;
-    m_splitVariants = request.splitVariants;
-
-    m_loadedCount = 0;
-    m_failedCount = 0;
-    m_failedPaths.clear();
-    m_failedReasons.clear();
-
-    XqAddFileProcessingDlg dialog(m_addParent);
-    m_processingDialog = &dialog;
-    dialog.setModal(true);
-    dialog.setScanMode(true);
-    if (m_addSingleFileTitle)
-        dialog.setWindowTitle(tr("Add File"));
-    dialog.adjustSize();
-    dialog.show();
-    QCoreApplication::processEvents();
-
-    int count = 0;
-    for (const QString &entry : std::as_const(m_addPaths)) {
-        const QFileInfo info(entry);
-        if (info.isDir()) {
-            if (!scanSubDirFolder(&dialog, entry, m_requireAudio, count)) {
-                m_processingDialog = nullptr;
-                m_outputNameWithProfileName = false;
-                m_splitVariants = false;
-                startNextAddRequest();
-                return;
-            }
-        } else if (info.isFile() || isAppleName(entry)) {
-            ++count;
-        }
-    }
-
-    dialog.setScanMode(false);
-    dialog.setProcessMaximum(count);
-    connect(&dialog, &XqAddFileProcessingDlg::userCancelProcess, this,
-            &XqVideoModel::onUserCancelAddFileProcess);
-
-    auto *loader = new XqLoadFilesThread(nullptr);
-    m_loaderThread = loader;
-    loader->setLoadParam(m_addPaths, m_requireAudio, QSize(160, 120), m_fileInputFilter, this,
-                         m_addProfileIndexes, m_splitVariants);
-    adoptLoaderThread(loader);
-    connect(loader, &QThread::finished, this, &XqVideoModel::onLoadFileThreadFinished);
-    connect(loader, &XqLoadFilesThread::startLoadSingleFile, this,
-            &XqVideoModel::onLoadSingleFileStarted);
-    connect(loader, &XqLoadFilesThread::loadFileResult, this, &XqVideoModel::onGotSingleFileInfo,
-            Qt::BlockingQueuedConnection);
-    connect(loader, &XqLoadFilesThread::loadedCUEMediaFile, this, &XqVideoModel::onLoadedCUEFile,
-            Qt::BlockingQueuedConnection);
-    loader->start(QThread::InheritPriority);
-    dialog.exec();
-
-    m_outputNameWithProfileName = false;
-    m_splitVariants = false;
-    if (m_processingDialog == &dialog)
-        m_processingDialog = nullptr;
-    startNextAddRequest();
-}
-
-void XqVideoModel::startNextAddRequest()
-{
-    if (!m_pendingAddRequests.isEmpty())
-        QTimer::singleShot(1, this, &XqVideoModel::appendFilesImpl);
+    m_addRun->runNext();
 }
 
 bool XqVideoModel::scanSubDirFolder(XqAddFileProcessingDlg *dialog, const QString &folder,
@@ -163,102 +96,36 @@ bool XqVideoModel::scanSubDirFolder(XqAddFileProcessingDlg *dialog, const QStrin
     return true;
 }
 
-// ---- deliveries --------------------------------------------------------------------
-
 void XqVideoModel::onLoadSingleFileStarted(QString strFilePath)
 {
-    if (!m_processingDialog)
-        return;
-    m_processingDialog->setProcessingFilePath(strFilePath);
-    m_processingDialog->setProcessResult(tr("Processing"));
+    m_addRun->entryStarted(strFilePath);
 }
 
 void XqVideoModel::onGotSingleFileInfo(QString strFilePath, bool bLoadResult, QString strError,
                                        XqVideoItem *pVideoItem)
 {
-    if (bLoadResult && pVideoItem) {
-        pVideoItem->setParentItem(m_rootItem);
-        if (m_processingDialog)
-            m_processingDialog->setProcessResult(tr("Succeeded"));
-        pVideoItem->setParent(m_rootItem);
-        // The loader could not see the list; names are made unique here, on the
-        // model's thread, against every row already listed.
-        pVideoItem->makeOutputNamesUsable();
-        ++m_loadedCount;
-        m_rootItem->insertChildItems({pVideoItem}, -1);
-    } else {
-        if (m_processingDialog)
-            m_processingDialog->setProcessResult(tr("Failed"));
-        ++m_failedCount;
-        m_failedPaths << strFilePath;
-        m_failedReasons << strError;
-    }
-    if (m_processingDialog)
-        m_processingDialog->setProcessValue(m_loadedCount + m_failedCount);
+    if (bLoadResult && pVideoItem)
+        m_addRun->rowArrived(pVideoItem);
+    else
+        m_addRun->entryRefused(strFilePath, strError);
 }
 
 void XqVideoModel::onLoadedCUEFile(XqCUEItem *pCUEItem, XqCUEMediaItem *pMediaFile,
                                    QString strFilePath, bool bfirst)
 {
     Q_UNUSED(strFilePath);
-    if (!pCUEItem || !pMediaFile)
-        return;
-    pCUEItem->setParentItem(m_rootItem);
-    pCUEItem->setThumbnail(imgThumbCueImage());
-    pCUEItem->setDecorationThumbnail(imgThumbCueImageSmall());
-    pMediaFile->setParent(pCUEItem);
-    pMediaFile->makeOutputNamesUsable();
-    if (bfirst) {
-        pCUEItem->appendItem(pMediaFile);
-        m_rootItem->insertChildItems({pCUEItem}, -1);
-    } else {
-        pCUEItem->insertChildItem(pMediaFile, -1);
-    }
-    ++m_loadedCount;
-    if (m_processingDialog) {
-        m_processingDialog->setProcessResult(tr("Succeeded"));
-        m_processingDialog->setProcessValue(m_loadedCount + m_failedCount);
-    }
+    if (pCUEItem && pMediaFile)
+        m_addRun->sheetTrackArrived(pCUEItem, pMediaFile, bfirst);
 }
 
 void XqVideoModel::onUserCancelAddFileProcess()
 {
-    // A cancel that arrives after the loader has gone has nothing left to stop.
-    if (m_loaderThread)
-        m_loaderThread->setUserCanceled();
+    m_addRun->cancel();
 }
 
 void XqVideoModel::onLoadFileThreadFinished()
 {
-    auto *loader = qobject_cast<XqLoadFilesThread *>(sender());
-    if (loader && loader != m_loaderThread)
-        return;
-
-    if (m_processingDialog) {
-        m_processingDialog->accept();
-        m_processingDialog = nullptr;
-    }
-
-    if (m_failedCount > 0) {
-        XqAddFileResultDlg result(m_addParent);
-        result.setModal(true);
-        result.setInfoText(tr("Failed: %1").arg(m_failedCount));
-        result.setFailedFiles(m_failedPaths, m_failedReasons);
-        result.show();
-        result.exec();
-    }
-
-    if (m_loaderThread) {
-        // finished() comes from the thread's last moments; the wait is over at once.
-        m_loaderThread->wait();
-        m_loaderThread->deleteLater();
-        m_loaderThread = nullptr;
-    }
-
-    if (m_loadedCount > 0)
-        emit filesAppended();
-    // A dialog closed before the loader ended left the next request to this point.
-    startNextAddRequest();
+    m_addRun->loaderFinished(sender());
 }
 
 // ---- synchronous paths -------------------------------------------------------------

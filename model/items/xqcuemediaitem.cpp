@@ -11,13 +11,14 @@ XqCUEMediaItem::~XqCUEMediaItem() = default;
 
 bool XqCUEMediaItem::initMediaData(const QString &title, const QString &path,
                                    const QModelIndex &profileIndex, AVFileMediaInfo *info,
-                                   QImage thumbnail, bool hasThumbnail)
+                                   QImage thumbnail, bool hasThumbnail,
+                                   const XqProfileItem *profile)
 {
     setName(title);
     if (!XqDVDTitleItem::loadRowInput(this, path, info, thumbnail, hasThumbnail))
         return false;
-    XqDVDTitleItem::initRowOutput(this, profileIndex,
-                                  title.isEmpty() ? inputItem()->name() : title);
+    XqDVDTitleItem::initRowOutput(this, profileIndex, title.isEmpty() ? inputItem()->name() : title,
+                                  profile);
     return true;
 }
 

@@ -19,9 +19,11 @@ public:
 
     // Set-up from the loader's probe: the track is named title, and its output too (the
     // input's name when title is empty; no prefix). False when the input name does not
-    // fit the engine.
+    // fit the engine. A given profile stands in for the one of the index (the loader
+    // passes its copy).
     bool initMediaData(const QString &title, const QString &path, const QModelIndex &profileIndex,
-                       AVFileMediaInfo *info, QImage thumbnail, bool hasThumbnail);
+                       AVFileMediaInfo *info, QImage thumbnail, bool hasThumbnail,
+                       const XqProfileItem *profile = nullptr);
 
     ItemType itemType() override;
     QVariant data(const QString &key, int role) override;

@@ -58,10 +58,10 @@ bool XqDVDTitleItem::loadRowInput(XqMediaItem *row, const QString &path,
 }
 
 void XqDVDTitleItem::initRowOutput(XqMediaItem *row, const QModelIndex &profileIndex,
-                                   const QString &baseName)
+                                   const QString &baseName, const XqProfileItem *profile)
 {
-    row->firstOutputItem()->init(profileIndex, baseName);
-    row->inputItem()->applyProfileInputControl(profileIndex, nullptr);
+    row->firstOutputItem()->init(profileIndex, baseName, profile);
+    row->inputItem()->applyProfileInputControl(profileIndex, profile);
 }
 
 int XqDVDTitleItem::itemCount() const

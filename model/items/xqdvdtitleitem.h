@@ -51,11 +51,12 @@ public:
 
     // Steps shared by the disc and sheet set-ups: fill the row's input from the loader's
     // information (false when the input name does not fit the engine), then name and
-    // profile the row's first output and copy the profile's 3D settings into the input.
+    // profile the row's first output and copy the profile's 3D settings into the input
+    // (a given profile stands in for the one of the index).
     static bool loadRowInput(XqMediaItem *row, const QString &path, const AVFileMediaInfo *info,
                              const QImage &thumbnail, bool hasThumbnail);
     static void initRowOutput(XqMediaItem *row, const QModelIndex &profileIndex,
-                              const QString &baseName);
+                              const QString &baseName, const XqProfileItem *profile = nullptr);
 
 private:
     XqDVDChapterItemContainer *m_chapters = nullptr;

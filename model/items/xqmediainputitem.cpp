@@ -430,7 +430,9 @@ bool XqMediaInputItem::applyProfileInputControl(const QModelIndex &profileIndex,
                                                 const XqProfileItem *profile)
 {
     if (!profile) {
-        XqProfileModel *profiles = model() ? model()->profileModel() : nullptr;
+        // An invalid index names no profile; the model is not asked.
+        XqProfileModel *profiles
+            = profileIndex.isValid() && model() ? model()->profileModel() : nullptr;
         profile = profiles ? profiles->profileByModelIndex(profileIndex) : nullptr;
         if (!profile)
             return false;

@@ -196,7 +196,10 @@ bool XqMediaOutputItem::setProfileIndex(const QModelIndex &index, const XqProfil
                                         bool skipOwnerCheck, bool quiet, QString &error)
 {
     if (!profile) {
-        XqProfileModel *profiles = model() ? model()->profileModel() : nullptr;
+        // An invalid index names no profile; the model is not asked (rows set up on a
+        // loader thread pass one when the request named none).
+        XqProfileModel *profiles
+            = index.isValid() && model() ? model()->profileModel() : nullptr;
         profile = profiles ? profiles->profileByModelIndex(index) : nullptr;
         if (!profile)
             return false;

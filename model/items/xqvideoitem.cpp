@@ -20,7 +20,8 @@ XqVideoModelItem::ItemType XqVideoItem::itemType()
 }
 
 QString XqVideoItem::makeOutputBaseName(const QString &path, const QModelIndex &profileIndex,
-                                        const XqProfileItem *profile) const
+                                        const XqProfileItem *profile,
+                                        const QString *profileName) const
 {
     QString name;
     if (path.startsWith(QLatin1String("apple:"), Qt::CaseInsensitive)) {
@@ -31,7 +32,12 @@ QString XqVideoItem::makeOutputBaseName(const QString &path, const QModelIndex &
     } else {
         name = QFileInfo(path).completeBaseName();
     }
-    if (m_outputNameWithProfileName && model() && model()->profileModel()) {
+    if (m_outputNameWithProfileName && profile && profileName) {
+        if (!profileName->isEmpty())
+            name = QStringLiteral("%1-%2(%3-%4)")
+                       .arg(name, *profileName, profile->videoCodecName(),
+                            profile->audioCodecName());
+    } else if (m_outputNameWithProfileName && model() && model()->profileModel()) {
         XqProfileModel *profiles = model()->profileModel();
         if (!profile)
             profile = profiles->profileByModelIndex(profileIndex);
@@ -46,10 +52,11 @@ QString XqVideoItem::makeOutputBaseName(const QString &path, const QModelIndex &
 }
 
 void XqVideoItem::initFirstOutput(const QString &path, const QModelIndex &profileIndex,
-                                  const XqProfileItem *profile)
+                                  const XqProfileItem *profile, const QString *profileName)
 {
     if (XqMediaOutputItem *output = firstOutputItem())
-        output->init(profileIndex, makeOutputBaseName(path, profileIndex, profile), profile);
+        output->init(profileIndex, makeOutputBaseName(path, profileIndex, profile, profileName),
+                     profile);
     inputItem()->applyProfileInputControl(profileIndex, profile);
 }
 
@@ -64,10 +71,10 @@ bool XqVideoItem::loadFile(const QString &path, QString &error, bool requireAudi
 
 bool XqVideoItem::setLoadedFile(const QString &path, const QModelIndex &profileIndex,
                                 const AVFileMediaInfo &info, QImage thumbnail, bool hasThumbnail,
-                                const XqProfileItem *profile)
+                                const XqProfileItem *profile, const QString *profileName)
 {
     if (!inputItem()->loadFromMediaInfo(path, info, thumbnail, hasThumbnail))
         return false;
-    initFirstOutput(path, profileIndex, profile);
+    initFirstOutput(path, profileIndex, profile, profileName);
     return true;
 }

@@ -25,19 +25,24 @@ public:
                   const QModelIndex &profileIndex);
     // Takes information probed by the file loader. False only when the input name does
     // not fit the engine's path field. A given profile stands in for the one of the
-    // index (a codec variant of it); otherwise the index's profile is used.
+    // index (the loader's copy, or a codec variant of it); otherwise the index's profile
+    // is used. A given profile name stands in for the profile library's name of the
+    // index, so that the profile model is not asked.
     bool setLoadedFile(const QString &path, const QModelIndex &profileIndex,
                        const AVFileMediaInfo &info, QImage thumbnail, bool hasThumbnail,
-                       const XqProfileItem *profile = nullptr);
+                       const XqProfileItem *profile = nullptr,
+                       const QString *profileName = nullptr);
     // The first output's name for a file.
     QString makeOutputBaseName(const QString &path, const QModelIndex &profileIndex,
-                               const XqProfileItem *profile = nullptr) const;
+                               const XqProfileItem *profile = nullptr,
+                               const QString *profileName = nullptr) const;
 
     ItemType itemType() override;
 
 private:
     void initFirstOutput(const QString &path, const QModelIndex &profileIndex,
-                         const XqProfileItem *profile = nullptr);
+                         const XqProfileItem *profile = nullptr,
+                         const QString *profileName = nullptr);
 
     bool m_outputNameWithProfileName = false;
 };

@@ -22,7 +22,14 @@
 #include <deque>
 
 namespace {
-std::atomic<int> lookAheadWorkerCount {2};
+// As many workers as the machine has cores besides the one of the GUI thread, which
+// places the rows, within a bound past which the disk and the hand-over set the pace.
+int defaultLookAheadWorkers()
+{
+    return qBound(2, QThread::idealThreadCount() - 1, 8);
+}
+
+std::atomic<int> lookAheadWorkerCount {defaultLookAheadWorkers()};
 
 bool switchOn(const char *key)
 {
@@ -196,7 +203,10 @@ void XqLoadFilesThread::setLoadParam(QStringList newPaths, bool newRequireAudio,
     model = newModel;
     profileIndexes = newProfileIndexes;
     splitVariants = newSplitVariants;
-    m_modelThread = model ? model->thread() : nullptr;
+    // Called on the model's thread: what the walk needs of the model is copied now.
+    m_snapshot = XqLoadSnapshot::take(model ? model->profileModel() : nullptr, profileIndexes,
+                                      model && model->outputNameWithProfileName());
+    setReceiverThread(model ? model->thread() : nullptr);
 }
 
 void XqLoadFilesThread::setUserCanceled()
@@ -367,10 +377,10 @@ void XqLoadFilesThread::loadSingleFile(const QString &path, bool requireAudioStr
             handOver(path, false, tr("Unsupported file formats."), nullptr);
             return;
         }
-        for (const QModelIndex &index : std::as_const(profileIndexes)) {
+        for (const XqLoadSnapshot::Profile &entry : std::as_const(m_snapshot.profiles)) {
             QString error;
             XqCUEItem *sheet = nullptr;
-            if (!loadCUEFile(path, error, requireAudioStream, index, &sheet)) {
+            if (!loadCUEFile(path, error, requireAudioStream, entry.index, &sheet)) {
                 if (!isCancelRequested())
                     handOver(path, false, error, nullptr);
                 return;
@@ -502,30 +512,26 @@ QList<CIInputFile *> XqLoadFilesThread::gatherCompanions(const QString &path,
 void XqLoadFilesThread::makeRows(const QString &path, const Probe &probe,
                                  const QList<CIInputFile *> &companions, const QString &error)
 {
-    for (const QModelIndex &index : std::as_const(profileIndexes)) {
+    for (const XqLoadSnapshot::Profile &entry : std::as_const(m_snapshot.profiles)) {
         if (isCancelRequested())
             return;
-        XqProfileItem *profile = nullptr;
-        if (splitVariants && model && model->profileModel())
-            profile = model->profileModel()->profileByModelIndex(index);
-        if (!profile) {
-            makeRow(path, index, probe, companions, error);
+        if (!splitVariants || !entry.found) {
+            makeRow(path, entry, probe, companions, error);
             continue;
         }
-        // Each variant is a copy of the profile with that codec pair: the shared profile,
-        // which the GUI thread reads meanwhile, is never written from here.
-        XqProfileItem variant = *profile;
+        // Each variant is a copy of the profile with that codec pair.
+        XqProfileItem variant = entry.profile;
         const QStringList videoVariants
-            = XqProfileItem::codecVariantNames(profile->videoCodecVariants());
+            = XqProfileItem::codecVariantNames(entry.profile.videoCodecVariants());
         const QStringList audioVariants
-            = XqProfileItem::codecVariantNames(profile->audioCodecVariants());
+            = XqProfileItem::codecVariantNames(entry.profile.audioCodecVariants());
         for (const QString &video : videoVariants) {
             for (const QString &audio : audioVariants) {
                 if (isCancelRequested())
                     return;
                 variant.setVideoCodecName(video);
                 variant.setAudioCodecName(audio);
-                XqVideoItem *row = buildRow(path, index, probe, companions, &variant);
+                XqVideoItem *row = buildRow(path, entry, probe, companions, &variant);
                 if (row)
                     handOver(path, true, error, row);
             }
@@ -533,13 +539,17 @@ void XqLoadFilesThread::makeRows(const QString &path, const Probe &probe,
     }
 }
 
-XqVideoItem *XqLoadFilesThread::buildRow(const QString &path, const QModelIndex &index,
+XqVideoItem *XqLoadFilesThread::buildRow(const QString &path, const XqLoadSnapshot::Profile &entry,
                                          const Probe &probe, const QList<CIInputFile *> &companions,
-                                         const XqProfileItem *profile) const
+                                         const XqProfileItem *variant) const
 {
     auto *row = new XqVideoItem(model, nullptr);
-    row->setOutputNameWithProfileName(model && model->outputNameWithProfileName());
-    if (!row->setLoadedFile(path, index, probe.info, probe.picture, probe.hasPicture, profile)) {
+    row->setOutputNameWithProfileName(m_snapshot.outputNameWithProfileName);
+    // An index that named no profile gives a row without one, as the model's own lookup
+    // would; the model is not asked from here.
+    const XqProfileItem *profile = variant ? variant : (entry.found ? &entry.profile : nullptr);
+    if (!row->setLoadedFile(path, entry.found ? entry.index : QModelIndex(), probe.info,
+                            probe.picture, probe.hasPicture, profile, &entry.name)) {
         delete row;
         return nullptr;
     }
@@ -548,11 +558,21 @@ XqVideoItem *XqLoadFilesThread::buildRow(const QString &path, const QModelIndex 
     return row;
 }
 
-bool XqLoadFilesThread::makeRow(const QString &path, const QModelIndex &index, const Probe &probe,
-                                const QList<CIInputFile *> &companions, const QString &error)
+bool XqLoadFilesThread::makeRow(const QString &path, const XqLoadSnapshot::Profile &entry,
+                                const Probe &probe, const QList<CIInputFile *> &companions,
+                                const QString &error)
 {
-    XqVideoItem *row = buildRow(path, index, probe, companions);
+    XqVideoItem *row = buildRow(path, entry, probe, companions);
     return row && handOver(path, true, error, row);
+}
+
+const XqLoadSnapshot::Profile *XqLoadFilesThread::snapshotProfile(const QModelIndex &index) const
+{
+    for (const XqLoadSnapshot::Profile &entry : m_snapshot.profiles) {
+        if (entry.index == index)
+            return &entry;
+    }
+    return nullptr;
 }
 
 bool XqLoadFilesThread::handOver(const QString &path, bool ok, const QString &error,
@@ -560,12 +580,10 @@ bool XqLoadFilesThread::handOver(const QString &path, bool ok, const QString &er
 {
     // Once the model is going away nothing more is handed over; the row never left
     // this thread, so it is deleted here.
-    if (isCancelRequested()) {
+    if (!readyForHandOver(row)) {
         delete row;
         return false;
     }
-    if (row && m_modelThread)
-        row->moveToThread(m_modelThread);
     emit loadFileResult(path, ok, error, row);
     return true;
 }
@@ -578,6 +596,8 @@ bool XqLoadFilesThread::loadCUEFile(const QString &cuePath, QString &error, bool
     const QFileInfo sheetInfo(cuePath);
     const QDir sheetFolder = sheetInfo.absoluteDir();
     auto reader = std::make_unique<QXQCUEInfoWrapper>(cuePath, nullptr);
+    const XqLoadSnapshot::Profile *entry = snapshotProfile(profileIndex);
+    const XqProfileItem *profile = entry && entry->found ? &entry->profile : nullptr;
 
     // The sheet node stays on this thread until its first track goes out, so that a
     // sheet without tracks is deleted by the thread that owns it.
@@ -642,8 +662,9 @@ bool XqLoadFilesThread::loadCUEFile(const QString &cuePath, QString &error, bool
         trackInfo.duration = qMax(0.0, length);
 
         XqCUEMediaItem *track = new XqCUEMediaItem(model, nullptr);
-        if (!track->initMediaData(reader->getTitlePerformer(i, 0), trackFile, profileIndex,
-                                  &trackInfo, rememberedPicture, rememberedHasPicture)) {
+        if (!track->initMediaData(reader->getTitlePerformer(i, 0), trackFile,
+                                  profile ? profileIndex : QModelIndex(), &trackInfo,
+                                  rememberedPicture, rememberedHasPicture, profile)) {
             delete track;
             continue;
         }
@@ -652,15 +673,12 @@ bool XqLoadFilesThread::loadCUEFile(const QString &cuePath, QString &error, bool
                 main->startOffset = double(reader->getTrackStart(i));
         }
 
-        if (isCancelRequested()) {
+        const bool first = delivered == 0;
+        // The sheet goes with its first track; after that it belongs to the model.
+        if ((first && !readyForHandOver(sheet)) || !readyForHandOver(track)) {
             delete track;
             break;
         }
-        const bool first = delivered == 0;
-        if (first && m_modelThread)
-            sheet->moveToThread(m_modelThread);
-        if (m_modelThread)
-            track->moveToThread(m_modelThread);
         emit loadedCUEMediaFile(sheet, track, cuePath, first);
         ++delivered;
     }

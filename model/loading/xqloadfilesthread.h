@@ -8,6 +8,10 @@
 // thread and then handed over by a signal that the model connects as a blocking queued
 // connection; from that signal on the item belongs to the receiver.
 //
+// The loader reads nothing of the GUI-owned model: setLoadParam, called on the model's
+// thread, copies the requested profiles and the naming switch into a snapshot
+// (XqLoadSnapshot); the model pointer only goes into the items it builds.
+//
 // While the current file is handed over, the next files of the walk may already be
 // probed on worker threads (look-ahead); rows are still delivered in walk order and the
 // same signals are emitted as without it.
@@ -19,6 +23,7 @@
 #pragma once
 
 #include "xqloaderthread.h"
+#include "xqloadsnapshot.h"
 
 #include <QFileInfoList>
 #include <QImage>
@@ -49,8 +54,9 @@ public:
     void setLoadParam(QStringList paths, bool requireAudio, const QSize &thumbnailSize,
                       XqFileInputFilter *filter, XqVideoModel *model,
                       const QList<QModelIndex> &profileIndexes, bool splitVariants);
-    // The user asked to stop; safe from any thread, at any time.
-    void setUserCanceled();
+    // The user asked to stop; safe from any thread, at any time: the entry in progress is
+    // completed, then the walk stops.
+    void setUserCanceled() override;
     bool isUserCanceled() const { return canceled.load(); }
 
     static bool isCUEFile(const QString &path);
@@ -66,7 +72,8 @@ public:
     static QFileInfoList folderEntries(const QString &folder);
 
     // Number of worker threads that probe ahead of the walk; 0 probes each file only when
-    // the walk reaches it. Applies to loaders started afterwards.
+    // the walk reaches it. Applies to loaders started afterwards. By default it follows the
+    // number of cores (one less, from 2 to 8).
     static void setLookAheadWorkers(int workers);
     static int lookAheadWorkers();
 
@@ -107,13 +114,15 @@ private:
                                           QString &error) const;
     void makeRows(const QString &path, const Probe &probe, const QList<CIInputFile *> &companions,
                   const QString &error);
-    // A row of path for the profile index (or the given variant of its profile), with the
+    // A row of path for the requested profile (or the given variant of it), with the
     // companions added; null when the row refuses the file.
-    XqVideoItem *buildRow(const QString &path, const QModelIndex &index, const Probe &probe,
-                          const QList<CIInputFile *> &companions,
-                          const XqProfileItem *profile = nullptr) const;
-    bool makeRow(const QString &path, const QModelIndex &index, const Probe &probe,
+    XqVideoItem *buildRow(const QString &path, const XqLoadSnapshot::Profile &entry,
+                          const Probe &probe, const QList<CIInputFile *> &companions,
+                          const XqProfileItem *variant = nullptr) const;
+    bool makeRow(const QString &path, const XqLoadSnapshot::Profile &entry, const Probe &probe,
                  const QList<CIInputFile *> &companions, const QString &error);
+    // The snapshot's entry of a requested profile index, null for another index.
+    const XqLoadSnapshot::Profile *snapshotProfile(const QModelIndex &index) const;
     bool handOver(const QString &path, bool ok, const QString &error, XqVideoItem *row);
 
     QStringList paths;
@@ -124,6 +133,6 @@ private:
     QSize thumbnailSize {-1, -1};
     QList<QModelIndex> profileIndexes;
     bool splitVariants = false;
-    QThread *m_modelThread = nullptr;
+    XqLoadSnapshot m_snapshot;
     std::unique_ptr<LookAhead> m_lookAhead;
 };

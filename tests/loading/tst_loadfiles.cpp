@@ -2,8 +2,11 @@
 // loader's checks, companions, variants and CUE sheets; the synchronous paths.
 #include "xqaddfileprocessingdlg.h"
 #include "xqaddfileresultdlg.h"
+#include "xqaddrun.h"
 #include "xqcueitem.h"
 #include "xqcuemediaitem.h"
+#include "xqdvditem.h"
+#include "xqdvdtitleitem.h"
 #include "xqloadfilesthread.h"
 #include "xqmediaoutputitem.h"
 #include "xqvideoitem.h"
@@ -17,7 +20,9 @@
 #include <XqProfile>
 #include <bqproductinfo.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -34,6 +39,72 @@ public:
     using XqVideoModel::loadSingleVideoFile;
     using XqVideoModel::loadSubDirFiles;
     using XqVideoModel::scanSubDirFolder;
+};
+
+// A model whose add run a loader of another kind is given to, as disc loading does.
+class RunModel : public XqVideoModel
+{
+public:
+    using XqVideoModel::addRun;
+};
+
+// A loader of another kind: two discs of two titles each built on its own thread and
+// handed over title by title, one refused entry; with waitForCancel it waits for the
+// user's cancel instead (bounded) and hands nothing over.
+class DiscLoader : public XqLoaderThread
+{
+    Q_OBJECT
+public:
+    DiscLoader(XqVideoModel *model, bool waitForCancel)
+        : m_model(model)
+        , m_waitForCancel(waitForCancel)
+    {
+        setReceiverThread(model->thread());
+    }
+    void setUserCanceled() override { userCanceled.store(true); }
+    std::atomic<bool> userCanceled {false};
+
+Q_SIGNALS:
+    void titleReady(XqDVDItem *disc, XqDVDTitleItem *title, bool first);
+    void refused(QString path, QString error);
+
+protected:
+    void run() override
+    {
+        if (m_waitForCancel) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!userCanceled.load() && !isCancelRequested() && waited.elapsed() < 20000)
+                QThread::msleep(5);
+            return;
+        }
+        AVFileMediaInfo info;
+        info.duration = 60;
+        AVVideoInfo video;
+        video.width = 720;
+        video.height = 576;
+        info.replaceVideoStream({video});
+        for (int d = 0; d < 2; ++d) {
+            auto *disc = new XqDVDItem(m_model);
+            disc->setName(QStringLiteral("DISC"));
+            for (int t = 1; t <= 2; ++t) {
+                auto *title = new XqDVDTitleItem(m_model);
+                title->initMediaData(QString(), QStringLiteral("udvd:/media/DISC//%1").arg(t),
+                                     QModelIndex(), &info, QImage(), false);
+                const bool first = t == 1;
+                if ((first && !readyForHandOver(disc)) || !readyForHandOver(title)) {
+                    delete title;
+                    return;
+                }
+                emit titleReady(disc, title, first);
+            }
+        }
+        emit refused(QStringLiteral("udvd:/media/OTHER"), QStringLiteral("No title found."));
+    }
+
+private:
+    XqVideoModel *m_model;
+    bool m_waitForCancel;
 };
 
 // What one add run showed and emitted.
@@ -101,6 +172,7 @@ private:
     QString m_zero;
     QString m_mkv;
     int m_folderCounter = 0;
+    int m_defaultWorkers = 0;
 
     QString newFolder()
     {
@@ -155,12 +227,16 @@ private Q_SLOTS:
     void symlinkLoopsAreNotFollowed();
     void syncPaths();
     void itemsMovedBeforeHandOver();
+    void rowsTakeTheSnapshotsProfiles();
+    void loaderOfAnotherKindRunsThroughTheRun();
+    void userCancelReachesALoaderOfAnotherKind();
     void abandonedHandOver();
     void modelDestroyedDuringHandOver();
 };
 
 void TstLoadFiles::initTestCase()
 {
+    m_defaultWorkers = XqLoadFilesThread::lookAheadWorkers();
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("fixtures"))));
     m_fixtures = std::make_unique<MediaFixtures>(m_dir.filePath(QStringLiteral("fixtures")));
@@ -320,6 +396,8 @@ void TstLoadFiles::entriesInOrder_data()
     QTest::newRow("probed when reached") << 0;
     QTest::newRow("one worker ahead") << 1;
     QTest::newRow("three workers ahead") << 3;
+    // -1: the default, which follows the machine's cores within a bound.
+    QTest::newRow("the default number of workers") << -1;
 }
 
 void TstLoadFiles::entriesInOrder()
@@ -328,6 +406,10 @@ void TstLoadFiles::entriesInOrder()
     // not probed: the rows and refusals come in walk order however far ahead the loader
     // probes.
     QFETCH(int, workers);
+    if (workers < 0) {
+        workers = m_defaultWorkers;
+        QVERIFY(workers >= 2 && workers <= 8);
+    }
     XqLoadFilesThread::setLookAheadWorkers(workers);
     const QString folder = newFolder();
     QVERIFY(copyTo(m_video, folder + "/d/1.mp4"));
@@ -1316,6 +1398,136 @@ void TstLoadFiles::itemsMovedBeforeHandOver()
     QVERIFY(QMetaType::fromName("XqVideoItem*").isValid());
     QVERIFY(QMetaType::fromName("XqCUEItem*").isValid());
     QVERIFY(QMetaType::fromName("XqCUEMediaItem*").isValid());
+}
+
+void TstLoadFiles::rowsTakeTheSnapshotsProfiles()
+{
+    // The loader reads the profiles copied when it was set up, never the model: a model
+    // that has lost its profile model meanwhile still gets rows with the requested one.
+    const QString folder = newFolder();
+    QVERIFY(copyTo(m_video, folder + "/a.mp4"));
+    QVERIFY(copyTo(m_wav, folder + "/b.wav"));
+    QVERIFY(writeText(folder + "/b.cue", "FILE b.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"));
+    const XqProfileItem *wanted = m_profiles->profileByModelIndex(profile(1));
+    QVERIFY(wanted);
+    XqVideoModel model;
+    wire(model);
+    XqLoadFilesThread loader;
+    loader.setLoadParam({folder}, false, QSize(160, 120), &m_filter, &model, {profile(1)}, false);
+    model.setProfileModel(nullptr);
+    QStringList extensions;
+    QList<QModelIndex> indexes;
+    QMutex mutex;
+    auto take = [&](XqMediaItem *item) {
+        QMutexLocker lock(&mutex);
+        extensions << item->firstOutputItem()->extension();
+        indexes << item->firstOutputItem()->profileIndex();
+    };
+    connect(
+        &loader, &XqLoadFilesThread::loadFileResult, &loader,
+        [&](QString, bool ok, QString, XqVideoItem *item) {
+            if (ok && item)
+                take(item);
+            delete item;
+        },
+        Qt::DirectConnection);
+    connect(
+        &loader, &XqLoadFilesThread::loadedCUEMediaFile, &loader,
+        [&](XqCUEItem *sheet, XqCUEMediaItem *track, QString, bool first) {
+            take(track);
+            if (first) {
+                sheet->appendItem(track);
+                delete sheet;
+            }
+        },
+        Qt::DirectConnection);
+    loader.start();
+    QVERIFY(loader.wait(30000));
+    // The video, the sound file and the sheet's track.
+    QCOMPARE(extensions, QStringList(3, wanted->extension()));
+    QCOMPARE(indexes, QList<QModelIndex>(3, profile(1)));
+}
+
+void TstLoadFiles::loaderOfAnotherKindRunsThroughTheRun()
+{
+    // A disc loader given to the add run gets the run's progress dialog and its hand-over:
+    // a disc is listed with its first title, later titles join it, names are made unique
+    // in the list, refusals are listed, and the host hears that rows were added.
+    RunModel model;
+    wire(model);
+    RunRecord record;
+    runAdd(
+        model,
+        [&] {
+            XqAddRun::Request request;
+            request.countEntries = false;
+            request.makeLoader = [](XqVideoModel *target, const XqAddRun::Request &) {
+                auto *loader = new DiscLoader(target, false);
+                XqAddRun *run = static_cast<RunModel *>(target)->addRun();
+                connect(
+                    loader, &DiscLoader::titleReady, target,
+                    [run](XqDVDItem *disc, XqDVDTitleItem *title, bool first) {
+                        run->childArrived(disc, title, first);
+                    },
+                    Qt::BlockingQueuedConnection);
+                connect(loader, &DiscLoader::refused, target,
+                        [run](const QString &path, const QString &error) {
+                            run->entryRefused(path, error);
+                        });
+                return loader;
+            };
+            model.addRun()->request(request);
+        },
+        record);
+    QVERIFY(record.processingShown);
+    QCOMPARE(model.rowCount(), 2);
+    QStringList names;
+    for (int d = 0; d < 2; ++d) {
+        XqVideoModelItem *disc = row(model, d);
+        QCOMPARE(disc->itemType(), XqVideoModelItem::Type_DVDItem);
+        QCOMPARE(disc->itemCount(), 2);
+        QCOMPARE(disc->thread(), model.thread());
+        for (int t = 0; t < 2; ++t)
+            names << static_cast<XqDVDTitleItem *>(disc->item(t))->firstOutputItem()->baseName();
+    }
+    QCOMPARE(names.at(2), names.at(0) + "(1)");
+    QCOMPARE(names.at(3), names.at(1) + "(1)");
+    QVERIFY(names.at(0) != names.at(1));
+    QCOMPARE(record.resultPaths, QStringList({"udvd:/media/OTHER"}));
+    QCOMPARE(record.events, QStringList({"result", "appended"}));
+}
+
+void TstLoadFiles::userCancelReachesALoaderOfAnotherKind()
+{
+    RunModel model;
+    wire(model);
+    QPointer<DiscLoader> started;
+    bool canceledSeen = false;
+    RunRecord record;
+    QSignalSpy appended(&model, &XqVideoModel::filesAppended);
+    runAdd(
+        model,
+        [&] {
+            XqAddRun::Request request;
+            request.countEntries = false;
+            request.makeLoader = [&](XqVideoModel *target, const XqAddRun::Request &) {
+                auto *loader = new DiscLoader(target, true);
+                connect(loader, &QThread::finished, target,
+                        [&canceledSeen, loader] { canceledSeen = loader->userCanceled.load(); });
+                started = loader;
+                return loader;
+            };
+            model.addRun()->request(request);
+        },
+        record,
+        [](XqAddFileProcessingDlg *dialog) {
+            QMetaObject::invokeMethod(dialog, "onBtnCancelClicked", Qt::QueuedConnection);
+        });
+    QVERIFY(record.processingShown);
+    QVERIFY(canceledSeen);
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(!record.resultShown);
+    QCOMPARE(appended.count(), 0);
 }
 
 void TstLoadFiles::abandonedHandOver()

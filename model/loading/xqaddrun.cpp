@@ -1,0 +1,233 @@
+#include "xqaddrun.h"
+
+#include "xqaddfileprocessingdlg.h"
+#include "xqaddfileresultdlg.h"
+#include "xqcueitem.h"
+#include "xqcuemediaitem.h"
+#include "xqloadfilesthread.h"
+#include "xqmediaitem.h"
+#include "xqmediaoutputitemcontainer.h"
+#include "xqvideoitem.h"
+#include "xqvideomodel.h"
+#include "xqvideomodelitemcontainer.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSize>
+#include <QTimer>
+
+namespace {
+// Every output below an item gets a name unique in the list: a media row makes its own
+// outputs' names usable; its other child rows (a title's chapters) and those of a node
+// (a sheet, a disc) are passed through.
+void makeNamesUsable(XqVideoModelItem *item)
+{
+    auto *row = qobject_cast<XqMediaItem *>(item);
+    if (row)
+        row->makeOutputNamesUsable();
+    for (int r = 0; r < item->itemCount(); ++r) {
+        XqVideoModelItem *child = item->item(r);
+        if (child && (!row || child != row->outputContainer()))
+            makeNamesUsable(child);
+    }
+}
+} // namespace
+
+XqAddRun::XqAddRun(XqVideoModel *model)
+    : m_model(model)
+{ }
+
+XqAddRun::~XqAddRun() = default;
+
+void XqAddRun::request(const Request &request)
+{
+    m_pending.append(request);
+    QTimer::singleShot(1, m_model, &XqVideoModel::appendFilesImpl);
+}
+
+void XqAddRun::scheduleNext()
+{
+    if (!m_pending.isEmpty())
+        QTimer::singleShot(1, m_model, &XqVideoModel::appendFilesImpl);
+}
+
+bool XqAddRun::countEntries(const Request &request, int &count)
+{
+    for (const QString &entry : request.paths) {
+        const QFileInfo info(entry);
+        if (info.isDir()) {
+            if (!m_model->scanSubDirFolder(m_dialog, entry, request.requireAudio, count))
+                return false;
+        } else if (info.isFile() || XqLoadFilesThread::isAppleName(entry)) {
+            ++count;
+        }
+    }
+    return true;
+}
+
+void XqAddRun::runNext()
+{
+    // A request made while a run is open waits for it: the end of that run starts the
+    // next one.
+    if (m_dialog || m_loader || m_pending.isEmpty())
+        return;
+    const Request request = m_pending.takeFirst();
+    m_parent = request.parent;
+    m_outputNameWithProfileName = request.outputNameWithProfileName;
+    m_loadedCount = 0;
+    m_failedCount = 0;
+    m_failedPaths.clear();
+    m_failedReasons.clear();
+
+    XqAddFileProcessingDlg dialog(m_parent);
+    m_dialog = &dialog;
+    dialog.setModal(true);
+    dialog.setScanMode(true);
+    if (request.singleFileTitle)
+        dialog.setWindowTitle(XqVideoModel::tr("Add File"));
+    dialog.adjustSize();
+    dialog.show();
+    QCoreApplication::processEvents();
+
+    int count = 0;
+    if (request.countEntries && !countEntries(request, count)) {
+        m_dialog = nullptr;
+        m_outputNameWithProfileName = false;
+        scheduleNext();
+        return;
+    }
+    dialog.setScanMode(false);
+    dialog.setProcessMaximum(count);
+    connect(&dialog, &XqAddFileProcessingDlg::userCancelProcess, m_model,
+            &XqVideoModel::onUserCancelAddFileProcess);
+
+    const LoaderMaker make = request.makeLoader ? request.makeLoader : &XqAddRun::makeFileLoader;
+    XqLoaderThread *loader = make(m_model, request);
+    m_loader = loader;
+    m_model->adoptLoaderThread(loader);
+    connect(loader, &QThread::finished, m_model, &XqVideoModel::onLoadFileThreadFinished);
+    loader->start(QThread::InheritPriority);
+    dialog.exec();
+
+    m_outputNameWithProfileName = false;
+    if (m_dialog == &dialog)
+        m_dialog = nullptr;
+    scheduleNext();
+}
+
+XqLoaderThread *XqAddRun::makeFileLoader(XqVideoModel *model, const Request &request)
+{
+    auto *loader = new XqLoadFilesThread(nullptr);
+    loader->setLoadParam(request.paths, request.requireAudio, QSize(160, 120),
+                         model->fileInputFilter(), model, request.profileIndexes,
+                         request.splitVariants);
+    connect(loader, &XqLoadFilesThread::startLoadSingleFile, model,
+            &XqVideoModel::onLoadSingleFileStarted);
+    connect(loader, &XqLoadFilesThread::loadFileResult, model, &XqVideoModel::onGotSingleFileInfo,
+            Qt::BlockingQueuedConnection);
+    connect(loader, &XqLoadFilesThread::loadedCUEMediaFile, model, &XqVideoModel::onLoadedCUEFile,
+            Qt::BlockingQueuedConnection);
+    return loader;
+}
+
+// ---- deliveries --------------------------------------------------------------------
+
+void XqAddRun::entryStarted(const QString &path)
+{
+    if (!m_dialog)
+        return;
+    m_dialog->setProcessingFilePath(path);
+    m_dialog->setProcessResult(XqVideoModel::tr("Processing"));
+}
+
+void XqAddRun::delivered(bool ok)
+{
+    if (ok)
+        ++m_loadedCount;
+    else
+        ++m_failedCount;
+    if (m_dialog) {
+        m_dialog->setProcessResult(ok ? XqVideoModel::tr("Succeeded") : XqVideoModel::tr("Failed"));
+        m_dialog->setProcessValue(m_loadedCount + m_failedCount);
+    }
+}
+
+void XqAddRun::rowArrived(XqVideoModelItem *row)
+{
+    XqVideoModelItemContainer *root = m_model->virtualRootItem();
+    row->setParentItem(root);
+    row->setParent(root);
+    // The loader could not see the list; names are made unique here, against every row
+    // already listed.
+    makeNamesUsable(row);
+    root->insertChildItems({row}, -1);
+    delivered(true);
+}
+
+void XqAddRun::childArrived(XqVideoModelItemContainer *node, XqVideoModelItem *child, bool first)
+{
+    XqVideoModelItemContainer *root = m_model->virtualRootItem();
+    node->setParentItem(root);
+    child->setParent(node);
+    makeNamesUsable(child);
+    if (first) {
+        node->appendItem(child);
+        root->insertChildItems({node}, -1);
+    } else {
+        node->insertChildItem(child, -1);
+    }
+    delivered(true);
+}
+
+void XqAddRun::sheetTrackArrived(XqCUEItem *sheet, XqCUEMediaItem *track, bool first)
+{
+    sheet->setThumbnail(m_model->imgThumbCueImage());
+    sheet->setDecorationThumbnail(m_model->imgThumbCueImageSmall());
+    childArrived(sheet, track, first);
+}
+
+void XqAddRun::entryRefused(const QString &path, const QString &error)
+{
+    m_failedPaths << path;
+    m_failedReasons << error;
+    delivered(false);
+}
+
+void XqAddRun::cancel()
+{
+    // A cancel that arrives after the loader has gone has nothing left to stop.
+    if (m_loader)
+        m_loader->setUserCanceled();
+}
+
+void XqAddRun::loaderFinished(QObject *loader)
+{
+    if (loader && loader != m_loader)
+        return;
+
+    if (m_dialog) {
+        m_dialog->accept();
+        m_dialog = nullptr;
+    }
+
+    if (m_failedCount > 0) {
+        XqAddFileResultDlg result(m_parent);
+        result.setModal(true);
+        result.setInfoText(XqVideoModel::tr("Failed: %1").arg(m_failedCount));
+        result.setFailedFiles(m_failedPaths, m_failedReasons);
+        result.show();
+        result.exec();
+    }
+
+    if (m_loader) {
+        // finished() comes from the thread's last moments; the wait is over at once.
+        m_loader->wait();
+        m_loader->deleteLater();
+        m_loader = nullptr;
+    }
+
+    if (m_loadedCount > 0)
+        emit m_model->filesAppended();
+    // A dialog closed before the loader ended left the next request to this point.
+    scheduleNext();
+}

@@ -1,0 +1,109 @@
+// The add runs of a media list: requests waiting their turn, the run in progress with its
+// progress and result dialogs, its loader thread, and the rows that the loader hands over.
+//
+// XqVideoModel owns one XqAddRun; its add operations and its loading slots forward here.
+// A request is run 1 ms after it was made, from the model's event loop, once the run
+// before it has ended; each request is run once. A run opens the modal progress dialog,
+// counts the request's entries on its scanning page (folders recursively), makes the
+// loader thread the request names (Request::makeLoader: the file loader unless told
+// otherwise), starts it and runs the dialog until the loader has finished. Then the
+// result dialog lists the refused entries and the model tells the host that rows were
+// added.
+//
+// Loaders hand over in three ways, the same for every loader (files today, discs later):
+// a first-level row (rowArrived), a child row of a node that arrives with its first
+// child (childArrived: the node is listed with it), and a refused entry (entryRefused).
+// Every handed-over item gets output names unique in the list before it is listed. The
+// loader thread itself reads only the snapshot that its setLoadParam took (see
+// XqLoadSnapshot), never the model.
+//
+// Everything here runs on the model's thread.
+#pragma once
+
+#include <QList>
+#include <QModelIndex>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class XqAddFileProcessingDlg;
+class XqCUEItem;
+class XqCUEMediaItem;
+class XqLoaderThread;
+class XqVideoModel;
+class XqVideoModelItem;
+class XqVideoModelItemContainer;
+
+class XqAddRun : public QObject
+{
+    Q_OBJECT
+public:
+    struct Request;
+    // Makes the loader of a request, set up and connected to the run's model, not started.
+    using LoaderMaker = std::function<XqLoaderThread *(XqVideoModel *model, const Request &)>;
+
+    struct Request
+    {
+        QStringList paths;
+        bool requireAudio = false;
+        QList<QModelIndex> profileIndexes;
+        QPointer<QWidget> parent;
+        // The progress dialog is titled "Add File" instead of its own title.
+        bool singleFileTitle = false;
+        bool outputNameWithProfileName = false;
+        bool splitVariants = false;
+        // Count the entries on the scanning page before the loader starts (files and
+        // folders); a loader without entries to count leaves it off.
+        bool countEntries = true;
+        // Null: the file loader (XqLoadFilesThread).
+        LoaderMaker makeLoader;
+    };
+
+    explicit XqAddRun(XqVideoModel *model);
+    ~XqAddRun() override;
+
+    // Stores the request and schedules the model's appendFilesImpl 1 ms later.
+    void request(const Request &request);
+    // Runs the first waiting request unless a run is open (the model's appendFilesImpl).
+    void runNext();
+
+    // The run in progress.
+    XqAddFileProcessingDlg *dialog() const { return m_dialog; }
+    bool outputNameWithProfileName() const { return m_outputNameWithProfileName; }
+
+    // Deliveries from the loader (through the model's slots).
+    void entryStarted(const QString &path);
+    void rowArrived(XqVideoModelItem *row);
+    void childArrived(XqVideoModelItemContainer *node, XqVideoModelItem *child, bool first);
+    void sheetTrackArrived(XqCUEItem *sheet, XqCUEMediaItem *track, bool first);
+    void entryRefused(const QString &path, const QString &error);
+    // The user's cancel: the loader completes its entry, then stops.
+    void cancel();
+    // The loader's finished(); the loader that finished (a late one is passed over).
+    void loaderFinished(QObject *loader);
+
+    // The file loader of a request: XqLoadFilesThread with the request's parameters, its
+    // deliveries connected to the model's loading slots.
+    static XqLoaderThread *makeFileLoader(XqVideoModel *model, const Request &request);
+
+private:
+    void scheduleNext();
+    void delivered(bool ok);
+    // Counts the request's entries as the progress maximum; false when the user canceled.
+    bool countEntries(const Request &request, int &count);
+
+    XqVideoModel *m_model;
+    QList<Request> m_pending;
+    // The run in progress.
+    QPointer<QWidget> m_parent;
+    bool m_outputNameWithProfileName = false;
+    int m_loadedCount = 0;
+    int m_failedCount = 0;
+    QStringList m_failedPaths;
+    QStringList m_failedReasons;
+    XqAddFileProcessingDlg *m_dialog = nullptr;
+    QPointer<XqLoaderThread> m_loader;
+};

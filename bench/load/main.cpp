@@ -1,10 +1,22 @@
-// Adding N files through XqVideoModel::appendFiles, dialogs answered, timed from the call
-// to filesAppended(), beside the media engine's bare probe-plus-thumbnail time for the
-// same files: the ratio shows what the list costs on top of probing.
+// Adding files to the list as the example host does (profile model, input filter, model,
+// the skinned list view shown in a window, Add Folder), timed from the call to
+// filesAppended(), beside the media engine's bare probe-plus-thumbnail of the same files
+// on as many threads as the loader probes with (its default look-ahead). In one run:
 //
-// Usage: bench_load [N=500] [folder]   (runs offscreen unless QT_QPA_PLATFORM is set)
+// - 2,000 and 20,000 files with the view, against the bare probe (goal: at most 1.5x);
+// - the same 2,000 without a view (what the list costs apart from the view);
+// - 2,000 files sharing one base name (one folder per card, each with 00000.mp4) against
+//   2,000 distinct names (goal: at most 1.2x);
+// - 20,000 files against 2,000 (goal: at most 11x, linear).
+//
+// The files are hard links of one generated clip (2 s, 320x240 H.264 + AAC) in a
+// temporary folder, so both sides read from memory.
+//
+// Usage: bench_load [small=2000] [large=20000] [folder]   (offscreen unless QT_QPA_PLATFORM
+// is set)
 #include "xqloadfilesthread.h"
 #include "xqvideomodel.h"
+#include "xqvideoview.h"
 
 #include <dialogdriver.h>
 #include <mediafixtures.h>
@@ -18,41 +30,109 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMainWindow>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <atomic>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
-double bareProbe(const QStringList &files)
+// Names the clip under path, as a hard link (a copy where links are refused).
+bool place(const QString &clip, const QString &path)
 {
+    if (QFile::exists(path))
+        return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return ::link(QFile::encodeName(clip).constData(), QFile::encodeName(path).constData()) == 0
+        || QFile::copy(clip, path);
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    const QFileInfoList entries = XqLoadFilesThread::folderEntries(folder);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir())
+            files << filesBelow(entry.absoluteFilePath());
+        else
+            files << entry.absoluteFilePath();
+    }
+    return files;
+}
+
+// folder/clipNNNNN.mp4, count of them.
+bool makeDistinct(const QString &clip, const QString &folder, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!place(clip, folder + QStringLiteral("/clip%1.mp4").arg(i, 5, 10, QLatin1Char('0'))))
+            return false;
+    }
+    return true;
+}
+
+// folder/cardNNNN/00000.mp4: one base name from many cameras' cards.
+bool makeShared(const QString &clip, const QString &folder, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!place(clip,
+                   folder + QStringLiteral("/card%1/00000.mp4").arg(i, 5, 10, QLatin1Char('0'))))
+            return false;
+    }
+    return true;
+}
+
+// The engine's probe and thumbnail of every file on that many threads.
+double bareProbe(const QStringList &files, int threads)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    std::atomic<int> next {0};
+    std::atomic<int> ok {0};
     QElapsedTimer timer;
     timer.start();
-    int ok = 0;
-    for (const QString &file : files) {
-        AVFileMediaInfo info;
-        QImage picture;
-        bool made = false;
-        ok += QXQPreviewWrapper::GetFileInfoAndThumbnail(file, &info, QSize(160, 120), picture,
-                                                         made)
-            ? 1
-            : 0;
+    for (int t = 0; t < threads; ++t) {
+        pool.start([&] {
+            for (int i = next++; i < files.size(); i = next++) {
+                AVFileMediaInfo info;
+                QImage picture;
+                bool made = false;
+                if (QXQPreviewWrapper::GetFileInfoAndThumbnail(files.at(i), &info, QSize(160, 120),
+                                                               picture, made))
+                    ++ok;
+            }
+        });
     }
+    pool.waitForDone();
     const double ms = timer.nsecsElapsed() / 1e6;
-    if (ok != files.size())
-        std::fprintf(stderr, "bare probe: %d of %d files probed\n", ok, int(files.size()));
+    if (ok.load() != files.size())
+        std::fprintf(stderr, "bare probe: %d of %d files probed\n", ok.load(), int(files.size()));
     return ms;
 }
 
-// One add run of the whole folder; returns the milliseconds to filesAppended, or -1.
-double addRun(const QString &folder, const QStringList &files, XqProfileModel *profiles,
-              XqFileInputFilter *filter, int expectedRows)
+// The host's Add Folder on folder; milliseconds to filesAppended, or -1.
+double addFolder(const QString &folder, int expectedRows, bool withView, XqProfileModel *profiles,
+                 XqFileInputFilter *filter)
 {
+    QMainWindow window;
+    window.resize(1000, 640);
     XqVideoModel model;
     model.setProfileModel(profiles);
     model.setFileInputFilter(filter);
+    XqVideoView *view = nullptr;
+    if (withView) {
+        view = new XqVideoView(&window);
+        view->setModel(&model);
+        model.setXqVideoView(view);
+        window.setCentralWidget(view);
+        window.show();
+        QCoreApplication::processEvents();
+    }
     DialogDriver driver;
     driver.on(QStringLiteral("XqAddFileProcessingDlg"),
-              [](BqDialogBase *dialog) { return DialogDriver::runUntilDone(dialog, 600000); });
+              [](BqDialogBase *dialog) { return DialogDriver::runUntilDone(dialog, 3600000); });
     driver.on(QStringLiteral("XqAddFileResultDlg"), [](BqDialogBase *dialog) {
         return DialogDriver::clickButton(dialog, QStringLiteral("btnOK"));
     });
@@ -63,10 +143,9 @@ double addRun(const QString &folder, const QStringList &files, XqProfileModel *p
         ms = timer.nsecsElapsed() / 1e6;
         loop.quit();
     });
-    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(3600000, &loop, &QEventLoop::quit);
     timer.start();
-    Q_UNUSED(folder);
-    model.appendFiles(files, false, profiles->defaultIndex(), nullptr);
+    model.loadFolder(folder, false, profiles->defaultIndex(), withView ? &window : nullptr);
     loop.exec();
     // Let the run unwind (the progress dialog's exec returns after filesAppended).
     QElapsedTimer unwind;
@@ -75,7 +154,17 @@ double addRun(const QString &folder, const QStringList &files, XqProfileModel *p
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (model.rowCount() != expectedRows)
         std::fprintf(stderr, "add run: %d rows, expected %d\n", model.rowCount(), expectedRows);
+    window.hide();
+    delete view;
     return ms;
+}
+
+void line(const QString &what, double ours, const QString &peerName, double peer,
+          const QString &goal)
+{
+    std::printf("%-46s %10.1f  %-34s %10.1f  %6.2fx  %s\n", qPrintable(what), ours,
+                qPrintable(peerName), peer, ours / peer, qPrintable(goal));
+    std::fflush(stdout);
 }
 } // namespace
 
@@ -84,64 +173,85 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int count = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 500;
-
+    const int small = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 2000;
+    const int large = argc > 2 ? qMax(small, QString::fromLocal8Bit(argv[2]).toInt()) : 20000;
     QTemporaryDir temp;
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
+    const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.path();
     QDir().mkpath(folder);
+
     MediaFixtures fixtures(folder);
-    const QString source = fixtures.videoMp4();
-    if (source.isEmpty()) {
-        std::fprintf(stderr, "cannot make the source file: %s\n", qPrintable(fixtures.lastError()));
+    const QString clip = fixtures.videoMp4();
+    if (clip.isEmpty()) {
+        std::fprintf(stderr, "cannot make the clip: %s\n", qPrintable(fixtures.lastError()));
         return 1;
     }
-    const QString media = folder + QStringLiteral("/media");
-    QDir().mkpath(media);
-    QStringList files;
-    for (int i = 0; i < count; ++i) {
-        const QString file = media + QStringLiteral("/clip%1.mp4").arg(i, 5, 10, QLatin1Char('0'));
-        if (!QFile::exists(file))
-            QFile::copy(source, file);
-        files << file;
+    const QString smallFolder = folder + QStringLiteral("/distinct%1").arg(small);
+    const QString largeFolder = folder + QStringLiteral("/distinct%1").arg(large);
+    const QString sharedFolder = folder + QStringLiteral("/shared%1").arg(small);
+    if (!makeDistinct(clip, smallFolder, small) || !makeDistinct(clip, largeFolder, large)
+        || !makeShared(clip, sharedFolder, small)) {
+        std::fprintf(stderr, "cannot place the files in %s\n", qPrintable(folder));
+        return 1;
     }
+    const QStringList smallFiles = filesBelow(smallFolder);
+    const QStringList largeFiles = filesBelow(largeFolder);
+    const QStringList sharedFiles = filesBelow(sharedFolder);
 
+    QFile skin(QStringLiteral(XQ_DEFAULT_SKIN));
+    if (skin.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(skin.readAll()));
     XqProfileModel profiles(QString(), folder + QStringLiteral("/profiles"));
     XqFileInputFilter filter;
+    const int threads = XqLoadFilesThread::lookAheadWorkers();
 
-    // Warm the file cache and the engine once, so both sides read from memory.
-    bareProbe(files.mid(0, qMin(count, 20)));
-    bareProbe(files);
+    // Warm the file cache and the engine, so that both sides read from memory.
+    bareProbe(smallFiles, threads);
 
-    // The machine may be busy with other work: each figure is the best of a few
-    // alternating repetitions.
-    const int repetitions = 3;
-    std::printf("bench_load: %d files (2 s 320x240 H.264 + AAC), thumbnails 160x120, "
-                "best of %d\n",
-                count, repetitions);
-    std::printf("%-36s %10s %10s %8s %10s\n", "configuration", "add ms", "probe ms", "ratio",
-                "overhead");
-    const int defaultWorkers = XqLoadFilesThread::lookAheadWorkers();
-    const QList<int> workerCounts = {0, 1, defaultWorkers};
-    for (int workers : workerCounts) {
-        XqLoadFilesThread::setLookAheadWorkers(workers);
-        double probe = 1e300;
-        double add = 1e300;
-        for (int r = 0; r < repetitions; ++r) {
-            probe = qMin(probe, bareProbe(files));
-            const double run = addRun(folder, files, &profiles, &filter, count);
-            if (run >= 0)
-                add = qMin(add, run);
-        }
-        const QString label = workers == 0
-            ? QStringLiteral("appendFiles, no look-ahead")
-            : QStringLiteral("appendFiles, look-ahead %1 worker%2%3")
-                  .arg(workers)
-                  .arg(workers == 1 ? "" : "s")
-                  .arg(workers == defaultWorkers ? " (default)" : "");
-        std::printf("%-36s %10.1f %10.1f %8.3f %+9.1f %%\n", qPrintable(label), add, probe,
-                    add / probe, (add / probe - 1.0) * 100.0);
-        std::printf("%-36s %10.3f %10.3f\n", "  per file", add / count, probe / count);
+    std::printf("bench_load: hard links of one 2 s 320x240 H.264 + AAC clip, thumbnails 160x120,"
+                " %d look-ahead workers (the default on %d cores), default skin; ms\n",
+                threads, QThread::idealThreadCount());
+    std::printf("%-46s %10s  %-34s %10s  %7s  %s\n", "work", "ours", "peer", "peer", "ratio",
+                "goal");
+
+    // Each figure of the smaller size is the best of three alternating runs: the machine
+    // may be busy with other work.
+    double probeSmall = 1e300;
+    double addSmall = 1e300;
+    for (int r = 0; r < 3; ++r) {
+        probeSmall = qMin(probeSmall, bareProbe(smallFiles, threads));
+        const double add = addFolder(smallFolder, small, true, &profiles, &filter);
+        if (add >= 0)
+            addSmall = qMin(addSmall, add);
     }
-    XqLoadFilesThread::setLookAheadWorkers(defaultWorkers);
+    const QString probeName = QStringLiteral("bare probe, %1 threads").arg(threads);
+    line(QStringLiteral("add %1 files, skinned view shown").arg(small), addSmall, probeName,
+         probeSmall, QStringLiteral("<= 1.5x"));
+
+    double bare = 1e300;
+    for (int r = 0; r < 3; ++r) {
+        const double add = addFolder(smallFolder, small, false, &profiles, &filter);
+        if (add >= 0)
+            bare = qMin(bare, add);
+    }
+    line(QStringLiteral("add %1 files, no view").arg(small), bare, probeName, probeSmall,
+         QString());
+
+    double shared = 1e300;
+    for (int r = 0; r < 3; ++r) {
+        const double add = addFolder(sharedFolder, small, true, &profiles, &filter);
+        if (add >= 0)
+            shared = qMin(shared, add);
+    }
+    line(QStringLiteral("add %1 files of one base name, view").arg(small), shared,
+         QStringLiteral("%1 distinct names, view").arg(small), addSmall, QStringLiteral("<= 1.2x"));
+
+    bareProbe(largeFiles, threads);
+    const double probeLarge = bareProbe(largeFiles, threads);
+    const double addLarge = addFolder(largeFolder, large, true, &profiles, &filter);
+    line(QStringLiteral("add %1 files, skinned view shown").arg(large), addLarge, probeName,
+         probeLarge, QStringLiteral("<= 1.5x"));
+    line(QStringLiteral("add %1 files against %2, view").arg(large).arg(small), addLarge,
+         QStringLiteral("%1 files, view").arg(small), addSmall,
+         QStringLiteral("<= %1x").arg(double(large) / small * 1.1));
     return 0;
 }

@@ -31,11 +31,17 @@ void makeNamesUsable(XqVideoModelItem *item)
             makeNamesUsable(child);
     }
 }
+
+// The dialog changes at most this often: a reader still sees each text for a moment.
+const int kShowPauseMs = 40;
 } // namespace
 
 XqAddRun::XqAddRun(XqVideoModel *model)
     : m_model(model)
-{ }
+{
+    m_showTimer.setSingleShot(true);
+    connect(&m_showTimer, &QTimer::timeout, this, &XqAddRun::flushProgress);
+}
 
 XqAddRun::~XqAddRun() = default;
 
@@ -78,6 +84,9 @@ void XqAddRun::runNext()
     m_failedCount = 0;
     m_failedPaths.clear();
     m_failedReasons.clear();
+    m_shownPath.clear();
+    m_pendingPath.clear();
+    m_lastShown.invalidate();
 
     XqAddFileProcessingDlg dialog(m_parent);
     m_dialog = &dialog;
@@ -132,12 +141,36 @@ XqLoaderThread *XqAddRun::makeFileLoader(XqVideoModel *model, const Request &req
 
 // ---- deliveries --------------------------------------------------------------------
 
-void XqAddRun::entryStarted(const QString &path)
+void XqAddRun::showProgress(const QString &path, const QString &result)
 {
+    m_pendingPath = path;
+    m_pendingResult = result;
+    if (!m_lastShown.isValid() || m_lastShown.elapsed() >= kShowPauseMs)
+        flushProgress();
+    else if (!m_showTimer.isActive())
+        m_showTimer.start(kShowPauseMs - int(m_lastShown.elapsed()));
+}
+
+void XqAddRun::flushProgress()
+{
+    m_showTimer.stop();
     if (!m_dialog)
         return;
-    m_dialog->setProcessingFilePath(path);
-    m_dialog->setProcessResult(XqVideoModel::tr("Processing"));
+    if (m_pendingPath != m_shownPath) {
+        m_dialog->setProcessingFilePath(m_pendingPath);
+        m_shownPath = m_pendingPath;
+    }
+    m_dialog->setProcessResult(m_pendingResult);
+    // The bar moves with the deliveries; before the first it keeps its start.
+    if (m_loadedCount + m_failedCount > 0)
+        m_dialog->setProcessValue(m_loadedCount + m_failedCount);
+    m_lastShown.start();
+}
+
+void XqAddRun::entryStarted(const QString &path)
+{
+    if (m_dialog)
+        showProgress(path, XqVideoModel::tr("Processing"));
 }
 
 void XqAddRun::delivered(bool ok)
@@ -146,10 +179,13 @@ void XqAddRun::delivered(bool ok)
         ++m_loadedCount;
     else
         ++m_failedCount;
-    if (m_dialog) {
-        m_dialog->setProcessResult(ok ? XqVideoModel::tr("Succeeded") : XqVideoModel::tr("Failed"));
-        m_dialog->setProcessValue(m_loadedCount + m_failedCount);
-    }
+    if (!m_dialog)
+        return;
+    showProgress(m_pendingPath, ok ? XqVideoModel::tr("Succeeded") : XqVideoModel::tr("Failed"));
+    // The first delivery shows at once (with the bar's floor, a long run shows some
+    // progress from its first item on).
+    if (m_loadedCount + m_failedCount == 1)
+        flushProgress();
 }
 
 void XqAddRun::rowArrived(XqVideoModelItem *row)
@@ -206,6 +242,7 @@ void XqAddRun::loaderFinished(QObject *loader)
         return;
 
     if (m_dialog) {
+        flushProgress();
         m_dialog->accept();
         m_dialog = nullptr;
     }

@@ -17,14 +17,20 @@
 // loader thread itself reads only the snapshot that its setLoadParam took (see
 // XqLoadSnapshot), never the model.
 //
+// The progress dialog shows the path, the result and the count at most every few
+// hundredths of a second (the first and the last ones always): laying it out and
+// painting it for every delivery would cost a long run more than the deliveries.
+//
 // Everything here runs on the model's thread.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QModelIndex>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -92,6 +98,10 @@ public:
 private:
     void scheduleNext();
     void delivered(bool ok);
+    // What the progress dialog is to show, shown now or when the pause since the last
+    // showing is over.
+    void showProgress(const QString &path, const QString &result);
+    void flushProgress();
     // Counts the request's entries as the progress maximum; false when the user canceled.
     bool countEntries(const Request &request, int &count);
 
@@ -106,4 +116,9 @@ private:
     QStringList m_failedReasons;
     XqAddFileProcessingDlg *m_dialog = nullptr;
     QPointer<XqLoaderThread> m_loader;
+    QString m_shownPath;
+    QString m_pendingPath;
+    QString m_pendingResult;
+    QElapsedTimer m_lastShown;
+    QTimer m_showTimer;
 };

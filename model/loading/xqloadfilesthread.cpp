@@ -280,35 +280,53 @@ QString XqLoadFilesThread::filterExtension(const QString &path)
 void XqLoadFilesThread::run()
 {
     const int workers = lookAheadWorkerCount.load();
-    if (workers > 0)
+    if (workers > 0) {
         m_lookAhead = std::make_unique<LookAhead>(this, requireAudio, workers);
+        // The whole walk is planned at once, so that folders of a file or two (a camera's
+        // card each) are probed ahead as well as one large folder.
+        QStringList plan;
+        planWalk(paths, plan);
+        planLookAhead(plan);
+    }
     loadPaths(paths);
     m_lookAhead.reset();
 }
 
+void XqLoadFilesThread::planWalk(const QStringList &entries, QStringList &plan) const
+{
+    for (const QString &entry : entries) {
+        const QFileInfo info(entry);
+        if (info.isDir())
+            planFolder(entry, plan);
+        else if (isLookAheadCandidate(info))
+            plan << entry;
+        if (isStopping())
+            return;
+    }
+}
+
+void XqLoadFilesThread::planFolder(const QString &folder, QStringList &plan) const
+{
+    // In the walk's order: the folder's entries as listed, each folder in its place.
+    const QFileInfoList entries = folderEntries(folder);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir())
+            planFolder(entry.absoluteFilePath(), plan);
+        else if (isLookAheadCandidate(entry))
+            plan << entry.absoluteFilePath();
+        if (isStopping())
+            return;
+    }
+}
+
 void XqLoadFilesThread::loadPaths(QStringList entries)
 {
-    for (int i = 0; i < entries.size(); ++i) {
-        const QString &entry = entries.at(i);
+    for (const QString &entry : std::as_const(entries)) {
         const QFileInfo info(entry);
-        if (info.isDir()) {
+        if (info.isDir())
             loadDirFiles(entry, requireAudio);
-        } else if (info.isFile() || isAppleName(entry)) {
-            // A run of plain files among the entries is probed ahead as one plan; it
-            // starts at the first file after a folder.
-            if (m_lookAhead && (i == 0 || QFileInfo(entries.at(i - 1)).isDir())) {
-                QStringList run;
-                for (int j = i; j < entries.size(); ++j) {
-                    const QFileInfo next(entries.at(j));
-                    if (next.isDir())
-                        break;
-                    if (isLookAheadCandidate(next))
-                        run << entries.at(j);
-                }
-                planLookAhead(run);
-            }
+        else if (info.isFile() || isAppleName(entry))
             loadSingleFile(entry, requireAudio);
-        }
         if (isStopping())
             break;
     }
@@ -319,14 +337,6 @@ bool XqLoadFilesThread::loadDirFiles(const QString &folder, bool requireAudioStr
     if (!QFileInfo(folder).isDir())
         return false;
     const QFileInfoList entries = folderEntries(folder);
-    if (m_lookAhead) {
-        QStringList files;
-        for (const QFileInfo &entry : entries) {
-            if (!entry.isDir() && isLookAheadCandidate(entry))
-                files << entry.absoluteFilePath();
-        }
-        planLookAhead(files);
-    }
     for (const QFileInfo &entry : entries) {
         if (entry.isDir()) {
             if (!loadDirFiles(entry.absoluteFilePath(), requireAudioStream))

@@ -107,6 +107,9 @@ private:
     static QString filterExtension(const QString &path);
     // Files of a walk that the look-ahead may probe before the walk reaches them.
     bool isLookAheadCandidate(const QFileInfo &entry) const;
+    // The look-ahead candidates of the entries in the order the walk reaches them.
+    void planWalk(const QStringList &entries, QStringList &plan) const;
+    void planFolder(const QString &folder, QStringList &plan) const;
     void planLookAhead(const QStringList &files);
     // The probe of path: the look-ahead's when it has one, else probed now.
     void probe(const QString &path, bool requireAudio, Probe &result);

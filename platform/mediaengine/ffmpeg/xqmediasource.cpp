@@ -7,32 +7,15 @@
 
 #include <QFile>
 
-#include <cmath>
 #include <sys/stat.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/display.h>
 #include <libavutil/stereo3d.h>
 }
 
 namespace {
-
-// Clockwise quarter turns (0, 90, 180, 270) that show the stream's pictures upright.
-int uprightRotation(const AVStream *stream)
-{
-    size_t size = 0;
-    const uint8_t *matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!matrix || size < 9 * sizeof(int32_t))
-        return 0;
-    const double counterClockwise
-        = av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
-    if (!std::isfinite(counterClockwise))
-        return 0;
-    const int quarters = int(std::lround(-counterClockwise / 90.0)) % 4;
-    return (quarters + 4) % 4 * 90;
-}
 
 bool packsSideBySide(const AVStream *stream)
 {
@@ -158,7 +141,7 @@ bool XqMediaSource::open(const CIInput &input, bool wantVideo, bool wantAudio, i
         const AVRational sar = av_guess_sample_aspect_ratio(m_format, m_video.stream, nullptr);
         m_facts.sarNum = sar.num > 0 && sar.den > 0 ? sar.num : 1;
         m_facts.sarDen = sar.num > 0 && sar.den > 0 ? sar.den : 1;
-        m_facts.rotation = uprightRotation(st);
+        m_facts.rotation = XqMediaProbe::displayRotation(st);
         AVRational rate = st->avg_frame_rate;
         if (rate.num <= 0 || rate.den <= 0)
             rate = st->r_frame_rate;

@@ -1,7 +1,7 @@
 #include "xqmediaprobe.h"
 
 #include "xqfixedfield.h"
-#include "xqlocalinput.h"
+#include "xqmediainput.h"
 
 #include "mediaengine.h"
 
@@ -397,7 +397,8 @@ XqMediaProbe::Target XqMediaProbe::resolve(const QString &name)
     } else if (lower.startsWith(QLatin1String("udvd:")) || lower.startsWith(QLatin1String("ubd:"))
                || lower.startsWith(QLatin1String("ubd3d:"))
                || lower.startsWith(QLatin1String("apple:"))) {
-        // Disc titles and playlists are read by the disc readers; "apple:" names not here.
+        // DVD titles (XqMediaInput) and Blu-ray playlists are read by the disc readers;
+        // "apple:" names not here.
         return target;
     } else {
         target.file = name;
@@ -414,23 +415,20 @@ bool XqMediaProbe::probe(const QString &name, AVFileMediaInfo *info, const QSize
         *made = false;
     if (!info)
         return false;
-    const Target target = resolve(name);
-    if (target.file.isEmpty())
-        return false;
-
     // One open of the file, refused unless it is a regular file, and every read
     // through that descriptor: a FIFO or a device put in its place cannot block.
+    // A DVD title is read through its cells.
     QDeadlineTimer deadline(kProbeDeadlineMs);
     AVDictionary *options = nullptr;
     av_dict_set_int(&options, "probesize", kProbeSize, 0);
     av_dict_set_int(&options, "analyzeduration", kAnalyzeDuration, 0);
-    XqLocalInput input;
-    const int r = input.open(target.file, &options, interruptCallback, &deadline);
+    XqMediaInput input;
+    const int r = input.open(name, &options, interruptCallback, &deadline);
     av_dict_free(&options);
     if (r < 0)
         return false;
     AVFormatContext *fmt = input.context();
-    int flags = target.is3D ? AVFileMedia_3D : 0;
+    int flags = input.is3D() ? AVFileMedia_3D : 0;
     // MP4 carries CENC sample information on its packets. Look before the
     // stream analysis: decoding encrypted samples gives nonsense (and noise),
     // while the MP4 index already describes the streams.

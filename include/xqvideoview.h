@@ -156,7 +156,7 @@ private:
     friend class CustomItemDelegate;
 
     // Builds and places the widgets of the rows in the viewport, then leaves the rows
-    // around it to placeNearRowWidgets(), which runs once the view has painted.
+    // around it to placeNearRowWidgets(), which runs once the view has painted them.
     void placeShownRowWidgets();
     void schedulePlacement();
     // Places the widgets of the rows within a page of the viewport and lets go of those of
@@ -211,6 +211,7 @@ private:
     // The row widgets the view placed, in no particular order.
     QList<PlacedRow> m_placedRows;
     QTimer m_nearRowsTimer;
+    bool m_nearRowsPending = false;
     // Set while the view takes back the layout that placing an index widget asks for.
     bool m_takingBackLayout = false;
 

@@ -34,6 +34,8 @@ constexpr int kAheadPages = 1;
 constexpr int kKeepPages = 2;
 // A growing list is laid out and repainted at most once in this many milliseconds.
 constexpr int kFlushIntervalMs = 250;
+// The rows around the view wait for the paint of the rows in view, or this long.
+constexpr int kNearRowsFallbackMs = 50;
 } // namespace
 
 const char *const XqVideoView::rowDragMimeType = "item/i-pointer";
@@ -62,9 +64,9 @@ XqVideoView::XqVideoView(QWidget *parent)
     connect(this, &QTreeView::collapsed, this, &XqVideoView::onItemCollapsed);
     connect(this, &QTreeView::expanded, this, &XqVideoView::onItemExpanded);
 
-    // A zero timer runs after the paint that the scroll step asked for.
+    // Started by the paint that follows a placement (or, without one, after a moment), so
+    // that the rows around the view are built once the rows in view show.
     m_nearRowsTimer.setSingleShot(true);
-    m_nearRowsTimer.setInterval(0);
     connect(&m_nearRowsTimer, &QTimer::timeout, this, &XqVideoView::placeNearRowWidgets);
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &XqVideoView::flushHeldLayout);
@@ -444,11 +446,13 @@ void XqVideoView::placeShownRowWidgets()
         placeRowWidget(index);
     }
     m_placing = false;
-    m_nearRowsTimer.start();
+    m_nearRowsPending = true;
+    m_nearRowsTimer.start(kNearRowsFallbackMs);
 }
 
 void XqVideoView::placeNearRowWidgets()
 {
+    m_nearRowsPending = false;
     if (!m_model || m_placing || !isVisible())
         return;
     const int page = viewport()->height();
@@ -718,6 +722,8 @@ void XqVideoView::paintEvent(QPaintEvent *event)
             painter.fillRect(area, QBrush(tile));
     }
     QTreeView::paintEvent(event);
+    if (m_nearRowsPending)
+        m_nearRowsTimer.start(0);
 }
 
 void XqVideoView::paintItemBackground(QPainter *painter, const QRect &target,

@@ -4,8 +4,9 @@
 // media information) is shown at 900x700 and scrolled page by page from the top to the
 // bottom, as a user paging down the scroll bar does. Each page counts from the page step
 // until the viewport has painted and the work the step queued (row widgets built or
-// released) is done. Printed: the first page, the median, the slowest page and where it
-// was, the last page, and the process's resident memory after the run, beside the same
+// released) is done; the time until the page showed is printed too. Printed: the first
+// page, the median, the slowest page and where it was, the last page, and the process's
+// resident memory after the run, beside the same
 // list without a view and beside a QTreeView of plain items (QStandardItemModel) paged
 // the same way.
 //
@@ -134,13 +135,17 @@ struct MediaList
 };
 
 // Runs events until the viewport has painted (or the bound has passed), then the work
-// those events left queued, released widgets included.
-void runUntilPainted(PaintCounter &counter, int before, const QElapsedTimer &clock, qint64 boundMs)
+// those events left queued, released widgets included. Returns the milliseconds on the
+// clock when the viewport had painted.
+double runUntilPainted(PaintCounter &counter, int before, const QElapsedTimer &clock,
+                       qint64 boundMs)
 {
     while (counter.paints == before && clock.elapsed() < boundMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double painted = clock.nsecsElapsed() / 1e6;
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return painted;
 }
 
 void showAndSettle(QAbstractItemView &view, PaintCounter &counter)
@@ -158,6 +163,8 @@ void pageThrough(QAbstractItemView &view, PaintCounter &counter, int limitSecond
 {
     QScrollBar *bar = view.verticalScrollBar();
     QList<double> pages;
+    // Until the page showed, before the work it queued (widgets for the rows around it).
+    QList<double> shown;
     double slowest = -1;
     int slowestAt = 0;
     QElapsedTimer total;
@@ -173,7 +180,7 @@ void pageThrough(QAbstractItemView &view, PaintCounter &counter, int limitSecond
         QElapsedTimer clock;
         clock.start();
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        runUntilPainted(counter, before, clock, 10000);
+        shown << runUntilPainted(counter, before, clock, 10000);
         const double ms = clock.nsecsElapsed() / 1e6;
         pages << ms;
         if (ms > slowest) {
@@ -184,6 +191,9 @@ void pageThrough(QAbstractItemView &view, PaintCounter &counter, int limitSecond
     QList<double> sorted = pages;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted.isEmpty() ? 0 : sorted.at(sorted.size() / 2);
+    std::sort(shown.begin(), shown.end());
+    const double shownMedian = shown.isEmpty() ? 0 : shown.at(shown.size() / 2);
+    const double shownSlowest = shown.isEmpty() ? 0 : shown.last();
     // The pages of the last tenth of the list against those of the first tenth.
     const int tenth = qMax(1, int(pages.size()) / 10);
     double head = 0;
@@ -193,10 +203,11 @@ void pageThrough(QAbstractItemView &view, PaintCounter &counter, int limitSecond
         tail += pages.at(pages.size() - 1 - i);
     }
     std::printf("pages=%lld first=%.1f median=%.1f slowest=%.1f slowestAt=%d last=%.1f "
-                "headAvg=%.1f tailAvg=%.1f total=%.1f stopped=%d ",
+                "headAvg=%.1f tailAvg=%.1f shownMedian=%.1f shownSlowest=%.1f total=%.1f "
+                "stopped=%d ",
                 static_cast<long long>(pages.size()), pages.value(0), median, slowest, slowestAt,
-                pages.isEmpty() ? 0.0 : pages.last(), head / tenth, tail / tenth,
-                total.elapsed() / 1000.0, stopped ? 1 : 0);
+                pages.isEmpty() ? 0.0 : pages.last(), head / tenth, tail / tenth, shownMedian,
+                shownSlowest, total.elapsed() / 1000.0, stopped ? 1 : 0);
 }
 
 int runScrollView(int rows, int limitSeconds)
@@ -397,10 +408,18 @@ int main(int argc, char **argv)
     printScrollLine("list without a view", none, listMiB);
     printScrollLine("XqVideoView, skinned rows", view, listMiB);
     printScrollLine("QTreeView, plain items", tree, -1);
+    for (const auto &[label, v] :
+         {std::pair {"XqVideoView", view}, std::pair {"QTreeView", tree}}) {
+        if (v.isEmpty())
+            continue;
+        std::printf("%s: %s pages; until a page showed (before the widgets of the rows around "
+                    "it were built) median %s ms, slowest %s ms\n",
+                    label, qPrintable(v.value(QStringLiteral("pages"))),
+                    qPrintable(v.value(QStringLiteral("shownMedian"))),
+                    qPrintable(v.value(QStringLiteral("shownSlowest"))));
+    }
     if (!view.isEmpty())
-        std::printf("XqVideoView: %s pages, first paint after show %s ms, slowest page at "
-                    "scroll value %s\n",
-                    qPrintable(view.value(QStringLiteral("pages"))),
+        std::printf("XqVideoView: first paint after show %s ms, slowest page at scroll value %s\n",
                     qPrintable(view.value(QStringLiteral("firstPaint"))),
                     qPrintable(view.value(QStringLiteral("slowestAt"))));
 

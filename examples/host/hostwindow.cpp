@@ -1,5 +1,6 @@
 #include "hostwindow.h"
 
+#include "hostclip.h"
 #include "hostprepare.h"
 #include "hostproperties.h"
 
@@ -69,7 +70,8 @@ HostWindow::HostWindow()
         }
         addPaths(paths);
     });
-    new HostProperties(m_view);
+    auto *rowMenu = new HostProperties(m_view);
+    new HostClip(m_view, rowMenu, [this] { return profileForNewFiles(); });
     connect(m_view, &XqVideoView::triggerCurItemDelete, this, &HostWindow::onRemove);
     connect(m_view, &XqVideoView::triggerCurItemMoveUp, this, &HostWindow::onMoveUp);
     connect(m_view, &XqVideoView::triggerCurItemMoveDown, this, &HostWindow::onMoveDown);

@@ -1,5 +1,5 @@
 // The one writer of the library's text exports ("CannotConvert.txt", "loadError.txt",
-// "property.txt") and the file-name question the exporting dialogs ask.
+// "property.txt", the conversion logs) and the file-name question the exporting dialogs ask.
 //
 // A file is written whole or not at all: the text goes to a temporary file beside the
 // target, which replaces the target only when every byte is written; a failure leaves
@@ -21,6 +21,9 @@ public:
     // reason in error (when given) if the file cannot be written.
     static bool writeLines(const QString &fileName, const QStringList &lines,
                            QString *error = nullptr);
+    // Appends text (line feeds become the platform's line ends) to the file, made when
+    // missing: the old content and the text replace the file together, or nothing changes.
+    static bool appendText(const QString &fileName, const QString &text, QString *error = nullptr);
 
     // Asked for the export file name (parent, caption, proposed name); empty means
     // cancelled. Dialogs keep one of these as their test seam.

@@ -7,13 +7,13 @@
 // paused).
 #pragma once
 
-#include "../items/itemfixtures.h"
-
 #include "scriptedconverterbackend.h"
+#include "syntheticmedia.h"
 #include "xqmergeditem.h"
 #include "xqvideoconvertermanger.h"
 #include "xqvideoitem.h"
 #include "xqvideomodel.h"
+#include "xqvideomodelitemcontainer.h"
 
 #include <bqsettings.h>
 #include <xqprofilemodel.h>
@@ -74,7 +74,7 @@ inline XqVideoItem *addRow(XqVideoModel &model, const QModelIndex &profile, cons
 {
     auto *row = new XqVideoItem(&model);
     if (!row->setLoadedFile(QStringLiteral("/media/%1.mkv").arg(name), profile,
-                            itemfixtures::mediaInfo(duration), QImage(), false))
+                            syntheticMediaInfo(duration), QImage(), false))
         qFatal("cannot set up a test row");
     model.virtualRootItem()->insertChildItem(row, -1);
     row->makeOutputNamesUsable();

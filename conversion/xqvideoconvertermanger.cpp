@@ -148,6 +148,7 @@ void XqVideoConverterManger::refresh(Entry *entry)
     entry->fields.percent = record->percent();
     entry->fields.logPath = record->logPath();
     entry->fields.converted = record->converted();
+    entry->fields.errorText = record->state() == Convert_Failed ? record->errorText() : QString();
 }
 
 void XqVideoConverterManger::startConvert()
@@ -274,8 +275,7 @@ double XqVideoConverterManger::getm_nConvertLength(QModelIndex index)
 QString XqVideoConverterManger::getConvertError(QModelIndex index)
 {
     Entry *entry = entryOf(index);
-    return entry && entry->record->state() == Convert_Failed ? entry->record->errorText()
-                                                             : QString();
+    return entry ? entry->fields.errorText : QString();
 }
 
 bool XqVideoConverterManger::isConvertFinished()

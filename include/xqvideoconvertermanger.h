@@ -63,6 +63,7 @@ struct VideoConverterManger
     // productDataDir() + "/" + the current output's file name + ".txt"; for the host.
     QString logPath;
     double converted = 0; // seconds converted in the current output
+    QString errorText; // why the record failed; empty unless it is Convert_Failed
 };
 
 class XQVIDEOEDITOR_EXPORT XqVideoConverterManger : public QFrame

@@ -1,6 +1,8 @@
 #include "hostoptions.h"
 
 #include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -22,12 +24,17 @@ HostCommandLine::HostCommandLine()
                                   "the add run is over, and exit."),
                    QStringLiteral("file"))
     , m_timeout(QStringLiteral("timeout"),
-                QStringLiteral("Seconds to wait at most for the add run (screenshot)."),
+                QStringLiteral("Seconds to wait at most for the add run, and for the "
+                               "conversion with --convert (screenshot)."),
                 QStringLiteral("seconds"), QStringLiteral("60"))
     , m_convert(QStringLiteral("convert"),
-                QStringLiteral("With --screenshot: press Convert and render the prepared outputs."))
+                QStringLiteral("With --screenshot: press Convert, wait for the conversion to end "
+                               "and render the conversion window."))
     , m_output(QStringLiteral("output"), QStringLiteral("Output folder of the conversion."),
                QStringLiteral("folder"))
+    , m_jobs(QStringLiteral("jobs"),
+             QStringLiteral("Conversion jobs that run at once (default: the last setting)."),
+             QStringLiteral("count"))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("Example host of the media-list library.\n"
@@ -35,6 +42,7 @@ HostCommandLine::HostCommandLine()
     m_parser.addHelpOption();
     m_parser.addVersionOption();
     m_parser.addOption(m_convert);
+    m_parser.addOption(m_jobs);
     m_parser.addOption(m_output);
     m_parser.addOption(m_skin);
     m_parser.addOption(m_screenshot);
@@ -93,6 +101,14 @@ HostOptions HostCommandLine::process(const QCoreApplication &app)
     options.timeoutSeconds = qMax(1, m_parser.value(m_timeout).toInt());
     options.convert = m_parser.isSet(m_convert);
     options.outputFolder = m_parser.value(m_output);
+    if (m_parser.isSet(m_jobs)) {
+        bool ok = false;
+        options.jobs = m_parser.value(m_jobs).toInt(&ok);
+        if (!ok || options.jobs < 1) {
+            std::fprintf(stderr, "xqhost: --jobs takes a number of 1 or more.\n");
+            std::exit(2);
+        }
+    }
     options.paths = m_parser.positionalArguments();
     return options;
 }

@@ -3,9 +3,10 @@
 //   xqhost [--skin FILE] [paths...]        opens the window with the paths added
 //   xqhost --screenshot FILE [paths...]    adds the paths, waits until the add run is
 //                                          over, renders the window to FILE, exits
-//   xqhost --screenshot FILE --convert ... the same, then presses Convert and renders
-//                                          the prepared output files instead
+//   xqhost --screenshot FILE --convert ... the same, then presses Convert, waits for the
+//                                          conversion to end and renders its window
 //   xqhost --output FOLDER ...             the output folder of Convert
+//   xqhost --jobs N ...                    conversion jobs that run at once
 //   xqhost --help | --version              prints and exits, with no window
 //
 // "--" ends the options, so that a file whose name starts with a dash can be added:
@@ -23,7 +24,8 @@ struct HostOptions
 {
     QString skin;
     QString screenshot; // empty: the window stays open
-    bool convert = false; // screenshot of the prepared outputs
+    bool convert = false; // screenshot of the conversion run
+    int jobs = 0; // conversion jobs at once; 0: the host's setting
     QString outputFolder; // empty: the host's default
     int timeoutSeconds = 60; // the longest wait for the add run in screenshot mode
     QStringList paths;
@@ -54,4 +56,5 @@ private:
     QCommandLineOption m_timeout;
     QCommandLineOption m_convert;
     QCommandLineOption m_output;
+    QCommandLineOption m_jobs;
 };

@@ -3,41 +3,13 @@
 #include <XqVideoEditor>
 
 #include <QAction>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QHeaderView>
-#include <QLabel>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
-QString timeText(double seconds)
-{
-    const qint64 whole = qint64(seconds);
-    return QStringLiteral("%1:%2:%3")
-        .arg(whole / 3600, 2, 10, QLatin1Char('0'))
-        .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(whole % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString itemName(XqVideoModelItem *item)
-{
-    return item->data(QLatin1String(XqVideoModelItem::xqvideo_column_name), Qt::DisplayRole)
-        .toString();
-}
-
-QString outputFile(const COOutput *output)
-{
-    QString file = QString::fromUtf8(xqReadFixedField(output->file));
-    if (file.startsWith(QLatin1String("ufile:")))
-        file.remove(0, 6);
-    return QDir::toNativeSeparators(file);
-}
+const QString kOutputFolderKey = QStringLiteral("Host/outputFolder");
 } // namespace
 
 HostPrepare::HostPrepare(XqVideoModel *model, XqVideoView *view, XqProfileBox *profileBox,
@@ -48,9 +20,10 @@ HostPrepare::HostPrepare(XqVideoModel *model, XqVideoView *view, XqProfileBox *p
     , m_profileBox(profileBox)
     , m_window(window)
 {
-    m_outputFolder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    if (m_outputFolder.isEmpty())
-        m_outputFolder = QDir::homePath();
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    setOutputFolder(BqSettings::instance()->applicationParam(kOutputFolderKey, folder).toString());
 }
 
 void HostPrepare::addActions(QToolBar *tools)
@@ -63,7 +36,13 @@ void HostPrepare::addActions(QToolBar *tools)
     m_folderAction
         = tools->addAction(tr("Output Folder..."), this, &HostPrepare::onChooseOutputFolder);
     m_folderAction->setToolTip(QDir::toNativeSeparators(m_outputFolder));
-    tools->addAction(tr("Convert"), this, &HostPrepare::onConvert);
+    m_convertAction = tools->addAction(tr("Convert"), this, &HostPrepare::onConvert);
+}
+
+void HostPrepare::setConvertEnabled(bool enabled)
+{
+    if (m_convertAction)
+        m_convertAction->setEnabled(enabled);
 }
 
 void HostPrepare::onMerge()
@@ -106,8 +85,10 @@ void HostPrepare::onChooseOutputFolder()
 {
     const QString folder
         = QFileDialog::getExistingDirectory(m_window, tr("Output Folder"), m_outputFolder);
-    if (!folder.isEmpty())
-        setOutputFolder(folder);
+    if (folder.isEmpty())
+        return;
+    setOutputFolder(folder);
+    BqSettings::instance()->setApplicationParam(kOutputFolderKey, m_outputFolder);
 }
 
 void HostPrepare::setOutputFolder(const QString &folder)
@@ -124,6 +105,12 @@ void HostPrepare::onConvert()
                                   tr("Check the items and outputs you want to convert."));
         return;
     }
+    if (!QDir().mkpath(m_outputFolder)) {
+        BqMessageBox::critical(m_window, tr("Convert"),
+                               tr("The output folder %1 cannot be made.")
+                                   .arg(QDir::toNativeSeparators(m_outputFolder)));
+        return;
+    }
     if (!m_model->isAllItemsConvertable(m_window, m_outputFolder)
         || !m_model->isAllPlugInsCheckOK(m_window))
         return;
@@ -132,64 +119,5 @@ void HostPrepare::onConvert()
     // The model has told the user why when it refuses.
     if (!m_model->createConvertItemList(list, seconds, m_window, m_outputFolder, true))
         return;
-    showPrepared(list, seconds);
-}
-
-void HostPrepare::showPrepared(const QList<QModelIndex> &list, double seconds)
-{
-    QDialog dialog(m_window);
-    dialog.setObjectName(QStringLiteral("HostPreparedDialog"));
-    dialog.setWindowTitle(tr("Prepared for Conversion"));
-    dialog.resize(720, 420);
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *tree = new QTreeWidget(&dialog);
-    tree->setColumnCount(2);
-    tree->setHeaderLabels({tr("Item"), tr("Output file")});
-    tree->setRootIsDecorated(false);
-    int files = 0;
-    for (const QModelIndex &index : list) {
-        XqVideoModelItem *item = m_model->itemByModelIndex(index);
-        if (!item)
-            continue;
-        const int outputs = item->outputCount(true);
-        for (int n = 0; n < outputs; ++n) {
-            auto *row = new QTreeWidgetItem(tree);
-            row->setText(0, n == 0 ? itemName(item) : QString());
-            row->setText(1, outputFile(item->output(n, true)));
-            row->setToolTip(1, row->text(1));
-            ++files;
-        }
-    }
-    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    auto *summary
-        = new QLabel(tr("%n item(s) to convert into %1 output file(s) in %2. Estimated time: %3.",
-                        nullptr, int(list.size()))
-                         .arg(files)
-                         .arg(QDir::toNativeSeparators(m_outputFolder))
-                         .arg(timeText(seconds)),
-                     &dialog);
-    summary->setWordWrap(true);
-    auto *note = new QLabel(tr("The conversion itself is not part of this example yet."), &dialog);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(summary);
-    layout->addWidget(tree);
-    layout->addWidget(note);
-    layout->addWidget(buttons);
-    if (!m_grabFile.isEmpty()) {
-        QTimer::singleShot(300, &dialog, [this, &dialog] {
-            m_grabbed = dialog.grab().save(m_grabFile, "PNG");
-            dialog.reject();
-        });
-    }
-    dialog.exec();
-}
-
-bool HostPrepare::convertAndGrab(const QString &file)
-{
-    m_grabFile = file;
-    m_grabbed = false;
-    onConvert();
-    m_grabFile.clear();
-    return m_grabbed;
+    emit prepared(list, seconds);
 }

@@ -3,8 +3,8 @@
 //
 // Convert asks the model the three questions a host asks before a run (anything to
 // convert, every item convertible, codec packages present), then has the model prepare
-// the list of work and shows the prepared output files with the estimated time. The run
-// itself is not started: the conversion manager will take the prepared list.
+// the list of work in the output folder and hands it on (prepared(); HostConvert runs
+// it). The output folder the user chooses is kept in the host's settings.
 #pragma once
 
 #include <QModelIndex>
@@ -26,10 +26,9 @@ public:
 
     void addActions(QToolBar *tools);
     QString outputFolder() const { return m_outputFolder; }
+    // For this session (the command line's folder); the user's choice is also kept.
     void setOutputFolder(const QString &folder);
-    // Screenshot mode: the prepared-outputs dialog saves a picture of itself to file and
-    // closes as soon as it shows. Returns whether the picture was written.
-    bool convertAndGrab(const QString &file);
+    void setConvertEnabled(bool enabled);
 
 public Q_SLOTS:
     void onMerge();
@@ -37,15 +36,16 @@ public Q_SLOTS:
     void onChooseOutputFolder();
     void onConvert();
 
-private:
-    void showPrepared(const QList<QModelIndex> &list, double seconds);
+Q_SIGNALS:
+    // The items to convert, prepared in the output folder, and the estimated seconds.
+    void prepared(const QList<QModelIndex> &list, double seconds);
 
+private:
     XqVideoModel *m_model = nullptr;
     XqVideoView *m_view = nullptr;
     XqProfileBox *m_profileBox = nullptr;
     QWidget *m_window = nullptr;
     QString m_outputFolder;
     QAction *m_folderAction = nullptr;
-    QString m_grabFile;
-    bool m_grabbed = false;
+    QAction *m_convertAction = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "hostscreenshot.h"
 
+#include "hostconvert.h"
 #include "hostprepare.h"
 #include "hostwindow.h"
 
@@ -74,8 +75,17 @@ int runScreenshot(HostWindow &window, const QStringList &paths, const QString &f
     settle.start();
     while (settle.elapsed() < 500)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    const bool saved
-        = convert ? window.prepare()->convertAndGrab(file) : window.grab().save(file, "PNG");
+    bool runningPicture = false;
+    const bool saved = convert
+        ? window.convert()->convertAndGrab([&window] { window.prepare()->onConvert(); }, file,
+                                           timeoutSeconds, &runningPicture)
+        : window.grab().save(file, "PNG");
+    if (convert) {
+        for (const QString &line : window.convert()->results())
+            std::printf("xqhost: job %s\n", qPrintable(line));
+        std::printf("xqhost: picture during the run %s\n",
+                    runningPicture ? "written" : "not taken");
+    }
     std::printf("xqhost: %d row(s)%s%s, screenshot %s %s\n", window.model()->rowCount(),
                 watcher.refusalsShown() ? " (some files refused)" : "",
                 timedOut ? " (the add run did not end in time)" : "", qPrintable(file),

@@ -12,7 +12,9 @@
 
 class HostWindow;
 
-// convert: then press Convert and render the prepared outputs instead of the window.
-// Returns the exit code: 0 when the run ended and the picture was written.
+// convert: then press Convert, let the conversion run to its end and render the
+// conversion window instead (also once during the run, into FILE-running.png), printing
+// one line per job. Returns the exit code: 0 when the add run (and the conversion run)
+// ended in time and the picture was written.
 int runScreenshot(HostWindow &window, const QStringList &paths, const QString &file,
                   int timeoutSeconds, bool convert);

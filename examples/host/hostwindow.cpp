@@ -1,6 +1,7 @@
 #include "hostwindow.h"
 
 #include "hostclip.h"
+#include "hostconvert.h"
 #include "hostprepare.h"
 #include "hostproperties.h"
 
@@ -58,6 +59,10 @@ HostWindow::HostWindow()
     addToolBarBreak();
     m_prepare = new HostPrepare(m_model, m_view, m_profileBox, this);
     m_prepare->addActions(addToolBar(tr("Conversion")));
+    m_convert = new HostConvert(m_model, this);
+    connect(m_prepare, &HostPrepare::prepared, m_convert, &HostConvert::start);
+    connect(m_convert, &HostConvert::runningChanged, m_prepare,
+            [this](bool running) { m_prepare->setConvertEnabled(!running); });
 
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status, 1);

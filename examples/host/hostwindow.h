@@ -16,6 +16,7 @@ class XqVideoView;
 class XqProfileBox;
 class QLabel;
 class HostPrepare;
+class HostConvert;
 
 class HostWindow : public QMainWindow
 {
@@ -26,6 +27,7 @@ public:
 
     XqVideoModel *model() const { return m_model; }
     HostPrepare *prepare() const { return m_prepare; }
+    HostConvert *convert() const { return m_convert; }
     // Adds files and folders with the profile chosen in the toolbar.
     void addPaths(const QStringList &paths);
     void expandAll();
@@ -50,4 +52,5 @@ private:
     XqProfileBox *m_profileBox = nullptr;
     QLabel *m_status = nullptr;
     HostPrepare *m_prepare = nullptr;
+    HostConvert *m_convert = nullptr;
 };

@@ -1,4 +1,5 @@
 // The example host application; hostoptions.h gives its command line.
+#include "hostconvert.h"
 #include "hostoptions.h"
 #include "hostprepare.h"
 #include "hostscreenshot.h"
@@ -44,6 +45,8 @@ int main(int argc, char **argv)
     HostWindow window;
     if (!options.outputFolder.isEmpty())
         window.prepare()->setOutputFolder(options.outputFolder);
+    if (options.jobs > 0)
+        window.convert()->setParallelJobs(options.jobs);
     window.show();
     if (!options.screenshot.isEmpty())
         return runScreenshot(window, options.paths, options.screenshot, options.timeoutSeconds,

@@ -80,3 +80,72 @@ execute_process(COMMAND ${WORK_DIR}/host/xqhost --screenshot ${WORK_DIR}/dash.pn
 if(NOT rc EQUAL 0 OR NOT out MATCHES "xqhost: 1 row\\(s\\), screenshot")
     message(FATAL_ERROR "The host did not add -clip.mp4 after --:\n${out}\n${err}")
 endif()
+
+# Convert: the README's samples, and a clip that is cut in the middle, go through the
+# host's Convert two jobs at a time into MP4 (the host's default profile). Every sample
+# converts, the cut clip fails alone and leaves nothing, and the outputs read back with
+# the profile's codecs and the sources' lengths.
+set(out_dir ${WORK_DIR}/converted)
+set(samples ${WORK_DIR}/samples)
+file(SIZE "${samples}/Sample Clip.mkv" clip_size)
+math(EXPR half "${clip_size} / 2")
+run(bash -c "head -c ${half} \"$1\" > \"$2\"" cut "${samples}/Sample Clip.mkv"
+    "${WORK_DIR}/Broken Clip.mkv")
+set(shot ${WORK_DIR}/convert.png)
+execute_process(COMMAND ${WORK_DIR}/host/xqhost --timeout 300 --screenshot ${shot} --convert
+        --output ${out_dir} --jobs 2
+        "${samples}/Sample Video.mp4" "${samples}/Sample Clip.mkv" "${samples}/Sample Song.mp3"
+        "${samples}/Sample Album.cue" "${WORK_DIR}/Broken Clip.mkv"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 400)
+message("${out}")
+if(NOT rc EQUAL 0 OR NOT EXISTS ${shot})
+    message(FATAL_ERROR "The host's conversion run failed (${rc}):\n${out}\n${err}")
+endif()
+foreach(job "Sample Video.mp4" "Sample Clip.mkv" "Sample Song.mp3" "First Track"
+        "Second Track" "Third Track")
+    if(NOT out MATCHES "xqhost: job \"${job}\" Done: ")
+        message(FATAL_ERROR "${job} was not converted:\n${out}\n${err}")
+    endif()
+endforeach()
+if(NOT out MATCHES "xqhost: job \"Broken Clip.mkv\" Failed: [^\n]*truncated")
+    message(FATAL_ERROR "The cut clip did not fail with its reason:\n${out}")
+endif()
+if(EXISTS "${out_dir}/Broken Clip.mp4")
+    message(FATAL_ERROR "The failed job left its output behind")
+endif()
+file(GLOB left_over LIST_DIRECTORIES false "${out_dir}/.*")
+if(left_over)
+    message(FATAL_ERROR "Partial files are left in the output folder: ${left_over}")
+endif()
+
+# file;video codec;audio codec;length in seconds (0: not checked)
+set(expected
+    "Sample Video.mp4|h264|aac|8"
+    "Sample Clip.mp4|h264|aac|5"
+    "Sample Song.mp4|none|aac|6"
+    "Second Track.mp4|none|aac|3"
+    "Third Track.mp4|none|aac|3"
+    "First Track.mp4|none|aac|0")
+foreach(entry IN LISTS expected)
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 name)
+    list(GET fields 1 video)
+    list(GET fields 2 audio)
+    list(GET fields 3 length)
+    execute_process(COMMAND ${WORK_DIR}/build/consumer --probe "${out_dir}/${name}"
+        RESULT_VARIABLE rc OUTPUT_VARIABLE probed ERROR_VARIABLE err TIMEOUT 60)
+    if(NOT rc EQUAL 0 OR NOT probed MATCHES "video=${video}( size=[0-9x]+)? audio=${audio}")
+        message(FATAL_ERROR "${name} does not read back as ${video}/${audio}:\n${probed}${err}")
+    endif()
+    string(REGEX MATCH "duration=([0-9.]+)" found "${probed}")
+    set(seconds ${CMAKE_MATCH_1})
+    if(length GREATER 0)
+        math(EXPR low "${length} * 100 - 30")
+        math(EXPR high "${length} * 100 + 30")
+        string(REPLACE "." "" hundredths "${seconds}")
+        if(hundredths LESS low OR hundredths GREATER high)
+            message(FATAL_ERROR "${name} lasts ${seconds} s, not ${length} s")
+        endif()
+    endif()
+    message("${probed}")
+endforeach()

@@ -36,8 +36,31 @@ static void check(bool ok, const char *what)
         ++failures;
 }
 
+// consumer --probe FILE...: one line per file as the installed engine reads it back.
+static int probeFiles(int argc, char **argv)
+{
+    int unreadable = 0;
+    for (int i = 2; i < argc; ++i) {
+        const QString path = QString::fromLocal8Bit(argv[i]);
+        AVFileMediaInfo info;
+        if (!QXQPreviewWrapper::GetFileInfo(QStringLiteral("ufile:") + path, &info)) {
+            std::printf("probe: %s unreadable\n", argv[i]);
+            ++unreadable;
+            continue;
+        }
+        std::printf("probe: %s duration=%.2f video=%s", argv[i], info.duration,
+                    info.videoCount > 0 ? info.videoStreams[0].codecName : "none");
+        if (info.videoCount > 0)
+            std::printf(" size=%dx%d", info.videoStreams[0].width, info.videoStreams[0].height);
+        std::printf(" audio=%s\n", info.audioCount > 0 ? info.audioStreams[0].codecName : "none");
+    }
+    return unreadable == 0 ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "--probe") == 0)
+        return probeFiles(argc, argv);
     QApplication app(argc, argv);
 
     BqSettings::instance()->setApplicationParam(QStringLiteral("Consumer/value"), 42);

@@ -12,6 +12,9 @@
 // The files are hard links of one generated clip (2 s, 320x240 H.264 + AAC) in a
 // temporary folder, so both sides read from memory.
 //
+// Each figure is the median of 5 runs (3 at the larger size), taken in turn with the
+// others, with the spread of the runs below it.
+//
 // Usage: bench_load [small=2000] [large=20000] [folder]   (offscreen unless QT_QPA_PLATFORM
 // is set)
 #include "xqloadfilesthread.h"
@@ -35,6 +38,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <unistd.h>
@@ -213,44 +217,62 @@ int main(int argc, char **argv)
     std::printf("%-46s %10s  %-34s %10s  %7s  %s\n", "work", "ours", "peer", "peer", "ratio",
                 "goal");
 
-    // Each figure of the smaller size is the best of three alternating runs: the machine
-    // may be busy with other work.
-    double probeSmall = 1e300;
-    double addSmall = 1e300;
-    for (int r = 0; r < 3; ++r) {
-        probeSmall = qMin(probeSmall, bareProbe(smallFiles, threads));
-        const double add = addFolder(smallFolder, small, true, &profiles, &filter);
-        if (add >= 0)
-            addSmall = qMin(addSmall, add);
+    // The machine may be busy with other work: each figure is the median of several runs
+    // taken in turn with its peer, and the spread is printed beside it.
+    struct Figure
+    {
+        QList<double> runs;
+        void add(double ms)
+        {
+            if (ms >= 0)
+                runs << ms;
+        }
+        double median() const
+        {
+            QList<double> sorted = runs;
+            std::sort(sorted.begin(), sorted.end());
+            return sorted.isEmpty() ? -1 : sorted.at(sorted.size() / 2);
+        }
+        QString spread() const
+        {
+            if (runs.isEmpty())
+                return QString();
+            return QStringLiteral("%1-%2")
+                .arg(*std::min_element(runs.cbegin(), runs.cend()), 0, 'f', 0)
+                .arg(*std::max_element(runs.cbegin(), runs.cend()), 0, 'f', 0);
+        }
+    };
+    const int smallRuns = 5;
+    const int largeRuns = 3;
+    Figure probeSmall, addSmall, addSmallBare, addShared, probeLarge, addLarge;
+    for (int r = 0; r < smallRuns; ++r) {
+        probeSmall.add(bareProbe(smallFiles, threads));
+        addSmall.add(addFolder(smallFolder, small, true, &profiles, &filter));
+        addSmallBare.add(addFolder(smallFolder, small, false, &profiles, &filter));
+        addShared.add(addFolder(sharedFolder, small, true, &profiles, &filter));
     }
-    const QString probeName = QStringLiteral("bare probe, %1 threads").arg(threads);
-    line(QStringLiteral("add %1 files, skinned view shown").arg(small), addSmall, probeName,
-         probeSmall, QStringLiteral("<= 1.5x"));
-
-    double bare = 1e300;
-    for (int r = 0; r < 3; ++r) {
-        const double add = addFolder(smallFolder, small, false, &profiles, &filter);
-        if (add >= 0)
-            bare = qMin(bare, add);
-    }
-    line(QStringLiteral("add %1 files, no view").arg(small), bare, probeName, probeSmall,
-         QString());
-
-    double shared = 1e300;
-    for (int r = 0; r < 3; ++r) {
-        const double add = addFolder(sharedFolder, small, true, &profiles, &filter);
-        if (add >= 0)
-            shared = qMin(shared, add);
-    }
-    line(QStringLiteral("add %1 files of one base name, view").arg(small), shared,
-         QStringLiteral("%1 distinct names, view").arg(small), addSmall, QStringLiteral("<= 1.2x"));
-
     bareProbe(largeFiles, threads);
-    const double probeLarge = bareProbe(largeFiles, threads);
-    const double addLarge = addFolder(largeFolder, large, true, &profiles, &filter);
-    line(QStringLiteral("add %1 files, skinned view shown").arg(large), addLarge, probeName,
+    for (int r = 0; r < largeRuns; ++r) {
+        probeLarge.add(bareProbe(largeFiles, threads));
+        addLarge.add(addFolder(largeFolder, large, true, &profiles, &filter));
+    }
+
+    const QString probeName = QStringLiteral("bare probe, %1 threads").arg(threads);
+    auto show = [&](const QString &what, const Figure &ours, const QString &peerName,
+                    const Figure &peer, const QString &goal) {
+        line(what, ours.median(), peerName, peer.median(), goal);
+        std::printf("%-46s %10s  %-34s %10s\n", "  spread of the runs", qPrintable(ours.spread()),
+                    "", qPrintable(peer.spread()));
+    };
+    show(QStringLiteral("add %1 files, skinned view shown").arg(small), addSmall, probeName,
+         probeSmall, QStringLiteral("<= 1.5x"));
+    show(QStringLiteral("add %1 files, no view").arg(small), addSmallBare, probeName, probeSmall,
+         QString());
+    show(QStringLiteral("add %1 files of one base name, view").arg(small), addShared,
+         QStringLiteral("%1 distinct names, view").arg(small), addSmall, QStringLiteral("<= 1.2x"));
+    show(QStringLiteral("add %1 files, skinned view shown").arg(large), addLarge, probeName,
          probeLarge, QStringLiteral("<= 1.5x"));
-    line(QStringLiteral("add %1 files against %2, view").arg(large).arg(small), addLarge,
+    show(QStringLiteral("add %1 files against %2, view").arg(large).arg(small), addLarge,
          QStringLiteral("%1 files, view").arg(small), addSmall,
          QStringLiteral("<= %1x").arg(double(large) / small * 1.1));
     return 0;

@@ -21,6 +21,8 @@
 #include "xqvideomodelitemcontainer.h"
 #include "xqvideoview.h"
 
+#include <syntheticmedia.h>
+
 #include <MediaEngine>
 #include <XqProfile>
 
@@ -41,32 +43,12 @@
 namespace {
 const char *const kNameColumn[] = {XqVideoModelItem::xqvideo_column_name, nullptr};
 
-AVFileMediaInfo videoInfo()
-{
-    AVFileMediaInfo info;
-    info.duration = 95;
-    AVVideoInfo video;
-    video.width = 1280;
-    video.height = 720;
-    video.frameRateNum = 25;
-    video.frameRateDen = 1;
-    qstrncpy(video.codecName, "h264", sizeof(video.codecName));
-    info.replaceVideoStream({video});
-    AVAudioInfo audio;
-    audio.index = 1;
-    audio.channels = 2;
-    audio.sampleRate = 48000;
-    qstrncpy(audio.codecName, "aac", sizeof(audio.codecName));
-    info.replaceAudioStream({audio});
-    return info;
-}
-
 // The rows of the files, set up on a thread of their own and moved to the model's, as
 // the loader thread does (not yet listed).
 QList<XqVideoItem *> makeRows(XqVideoModel *model, XqProfileModel *profiles,
                               const QStringList &files)
 {
-    const AVFileMediaInfo info = videoInfo();
+    const AVFileMediaInfo info = syntheticMediaInfo(95);
     QImage thumbnail(160, 90, QImage::Format_RGB32);
     thumbnail.fill(QColor(40, 60, 90));
     const QModelIndex index = profiles->defaultIndex();
@@ -327,25 +309,26 @@ int main(int argc, char **argv)
     XqProfileModel profiles(QString(), profileFolder.path());
 
     std::printf("bench_modelcore: video rows from in-memory media information, default profile, "
-                "default skin; times in ms, best of 3\n");
+                "default skin; times in ms, delivery figures the median of 5 runs\n");
     std::printf("%-54s %9s  %-26s %9s  %7s  %s\n", "work", "ours", "peer", "peer", "ratio", "goal");
 
-    // The machine may be busy with other work: each delivery figure is the best of three.
-    auto best = [](const std::function<double()> &run) {
-        double least = 1e300;
-        for (int i = 0; i < 3; ++i)
-            least = qMin(least, run());
-        return least;
+    // The machine may be busy with other work: each delivery figure is the median of five.
+    auto median = [](const std::function<double()> &run) {
+        QList<double> runs;
+        for (int i = 0; i < 5; ++i)
+            runs << run();
+        std::sort(runs.begin(), runs.end());
+        return runs.at(runs.size() / 2);
     };
-    const double small = best([&] { return deliveryMs(&profiles, distinctFiles(2000)); });
-    const double large = best([&] { return deliveryMs(&profiles, distinctFiles(rows)); });
+    const double small = median([&] { return deliveryMs(&profiles, distinctFiles(2000)); });
+    const double large = median([&] { return deliveryMs(&profiles, distinctFiles(rows)); });
     QString lastName;
     const double shared
-        = best([&] { return deliveryMs(&profiles, sharedNameFiles(2000), &lastName); });
+        = median([&] { return deliveryMs(&profiles, sharedNameFiles(2000), &lastName); });
     line(QStringLiteral("deliver 2,000 rows (names made unique, inserted)"), small,
-         "QStandardItemModel append", best([] { return plainAppendMs(2000); }));
+         "QStandardItemModel append", median([] { return plainAppendMs(2000); }));
     line(QStringLiteral("deliver %1 rows").arg(rows), large, "QStandardItemModel append",
-         best([rows] { return plainAppendMs(rows); }));
+         median([rows] { return plainAppendMs(rows); }));
     line(QStringLiteral("deliver %1 rows against 2,000").arg(rows), large, "2,000 rows", small,
          QStringLiteral("<= %1x").arg(rows / 2000.0 * 1.1));
     line(QStringLiteral("deliver 2,000 rows of one base name"), shared, "2,000 distinct names",

@@ -15,6 +15,7 @@
 
 #include <dialogdriver.h>
 #include <mediafixtures.h>
+#include <syntheticmedia.h>
 
 #include <MediaEngine>
 #include <XqProfile>
@@ -78,12 +79,7 @@ protected:
                 QThread::msleep(5);
             return;
         }
-        AVFileMediaInfo info;
-        info.duration = 60;
-        AVVideoInfo video;
-        video.width = 720;
-        video.height = 576;
-        info.replaceVideoStream({video});
+        AVFileMediaInfo info = syntheticMediaInfo(60);
         for (int d = 0; d < 2; ++d) {
             auto *disc = new XqDVDItem(m_model);
             disc->setName(QStringLiteral("DISC"));

@@ -163,6 +163,7 @@ void HostConvert::buildDialog()
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    m_table->setWordWrap(false);
     m_table->setItemDelegateForColumn(ProgressColumn, new ProgressDelegate(m_table));
     QHeaderView *header = m_table->horizontalHeader();
     header->setSectionResizeMode(NameColumn, QHeaderView::ResizeToContents);
@@ -339,7 +340,8 @@ void HostConvert::refresh()
         else if (record->state == Convert_Canceled)
             ++ended[2];
 
-        QString output = files.value(record->outputNumber);
+        // The file's name; its folder is in the tool tip.
+        QString output = QFileInfo(files.value(record->outputNumber)).fileName();
         if (outputs > 1)
             output += tr(" (%1 of %2)").arg(record->outputNumber + 1).arg(outputs);
         m_jobs.item(row, OutputColumn)->setText(output);
@@ -354,10 +356,15 @@ void HostConvert::refresh()
 
     const bool finished = m_manager->isConvertFinished();
     if (finished) {
-        m_summary->setText(tr("Finished: %1 converted, %2 failed, %3 canceled.")
+        const QStandardItem *first = m_jobs.item(0, NameColumn);
+        const QString folder = first
+            ? QFileInfo(first->data(FilesRole).toStringList().value(0)).absolutePath()
+            : QString();
+        m_summary->setText(tr("Finished: %1 converted, %2 failed, %3 canceled, in %4.")
                                .arg(ended[0])
                                .arg(ended[1])
-                               .arg(ended[2]));
+                               .arg(ended[2])
+                               .arg(QDir::toNativeSeparators(folder)));
     } else {
         m_summary->setText(tr("%1 of %2 job(s) ended%3. Estimated time of the run: %4.")
                                .arg(ended[0] + ended[1] + ended[2])

@@ -67,8 +67,13 @@ private Q_SLOTS:
     void shownPage();
 
 private:
+    // Rows "r0", "r1"... of that length, with that many outputs each.
+    QList<XqVideoModelItem *> addRows(int count, double duration, int outputs = 1);
     void run(XqVideoConverterManger &manager, const QList<XqVideoModelItem *> &items, int limit);
     ConvertState stateOf(XqVideoConverterManger &manager, XqVideoModelItem *item);
+    // Whether every row's record is in that state (the first one that is not is printed).
+    bool allIn(XqVideoConverterManger &manager, const QList<XqVideoModelItem *> &rows,
+               ConvertState state);
 
     QTemporaryDir m_dir;
     std::unique_ptr<Profiles> m_profiles;
@@ -100,6 +105,27 @@ void TstConvertManager::cleanup()
     m_model.reset();
 }
 
+QList<XqVideoModelItem *> TstConvertManager::addRows(int count, double duration, int outputs)
+{
+    QList<XqVideoModelItem *> rows;
+    for (int i = 0; i < count; ++i)
+        rows << addRow(*m_model, m_profiles->mp4, QStringLiteral("r%1").arg(i), duration, 0,
+                       outputs);
+    return rows;
+}
+
+bool TstConvertManager::allIn(XqVideoConverterManger &manager,
+                              const QList<XqVideoModelItem *> &rows, ConvertState state)
+{
+    for (XqVideoModelItem *row : rows) {
+        if (stateOf(manager, row) != state) {
+            qWarning("row %d is in state %d", int(rows.indexOf(row)), int(stateOf(manager, row)));
+            return false;
+        }
+    }
+    return true;
+}
+
 void TstConvertManager::run(XqVideoConverterManger &manager, const QList<XqVideoModelItem *> &items,
                             int limit)
 {
@@ -117,9 +143,7 @@ ConvertState TstConvertManager::stateOf(XqVideoConverterManger &manager, XqVideo
 
 void TstConvertManager::limitTwoWithFiveItems()
 {
-    QList<XqVideoModelItem *> rows;
-    for (int i = 0; i < 5; ++i)
-        rows << addRow(*m_model, m_profiles->mp4, QStringLiteral("r%1").arg(i), 4);
+    const QList<XqVideoModelItem *> rows = addRows(5, 4);
     XqVideoConverterManger manager;
     // The run is finished exactly when every record has ended.
     bool finishedEarly = false;
@@ -142,8 +166,7 @@ void TstConvertManager::limitTwoWithFiveItems()
     QCOMPARE(stateOf(manager, rows[0]), Convert_Waiting);
     QVERIFY(!manager.isConvertFinished());
     QTRY_VERIFY_WITH_TIMEOUT(manager.isConvertFinished(), 10000);
-    for (XqVideoModelItem *row : rows)
-        QCOMPARE(stateOf(manager, row), Convert_Succeeded);
+    QVERIFY(allIn(manager, rows, Convert_Succeeded));
     QVERIFY(!finishedEarly);
     QVERIFY(finishedAtEnd);
     QCOMPARE(m_log.maxActive, 2);
@@ -287,9 +310,7 @@ void TstConvertManager::pauseStopsEveryStartedJob()
 {
     m_script.steps = 12;
     m_script.stepMs = 20;
-    QList<XqVideoModelItem *> rows;
-    for (int i = 0; i < 3; ++i)
-        rows << addRow(*m_model, m_profiles->mp4, QStringLiteral("r%1").arg(i), 20);
+    const QList<XqVideoModelItem *> rows = addRows(3, 20);
     XqVideoConverterManger manager;
     run(manager, rows, 2);
     QTRY_COMPARE(stateOf(manager, rows[1]), Convert_Converting);
@@ -305,8 +326,7 @@ void TstConvertManager::pauseStopsEveryStartedJob()
     manager.continueConvert();
     QTRY_COMPARE(stateOf(manager, rows[0]), Convert_Converting);
     QTRY_VERIFY_WITH_TIMEOUT(manager.isConvertFinished(), 10000);
-    for (XqVideoModelItem *row : rows)
-        QCOMPARE(stateOf(manager, row), Convert_Succeeded);
+    QVERIFY(allIn(manager, rows, Convert_Succeeded));
     QCOMPARE(m_log.maxActive, 2);
 }
 
@@ -314,9 +334,7 @@ void TstConvertManager::pauseAsksJobsThatHaveNotReportedYet()
 {
     // The jobs take a while to open: a pause that comes first still reaches them.
     m_script.openMs = 200;
-    QList<XqVideoModelItem *> rows;
-    for (int i = 0; i < 2; ++i)
-        rows << addRow(*m_model, m_profiles->mp4, QStringLiteral("r%1").arg(i), 4);
+    const QList<XqVideoModelItem *> rows = addRows(2, 4);
     XqVideoConverterManger manager;
     run(manager, rows, 2);
     QCOMPARE(stateOf(manager, rows[0]), Convert_Waiting);
@@ -351,8 +369,7 @@ void TstConvertManager::continueKeepsTheLimit()
     QCOMPARE(m_log.backends.size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(manager.isConvertFinished(), 10000);
     QCOMPARE(m_log.maxActive, 2);
-    for (XqVideoModelItem *row : rows)
-        QCOMPARE(stateOf(manager, row), Convert_Succeeded);
+    QVERIFY(allIn(manager, rows, Convert_Succeeded));
 }
 
 void TstConvertManager::nextOutputWaitsWhilePaused()
@@ -390,9 +407,7 @@ void TstConvertManager::pauseAndContinueInFlight()
 {
     m_script.steps = 8;
     m_script.stepMs = 15;
-    QList<XqVideoModelItem *> rows;
-    for (int i = 0; i < 4; ++i)
-        rows << addRow(*m_model, m_profiles->mp4, QStringLiteral("r%1").arg(i), 4, 0, 2);
+    const QList<XqVideoModelItem *> rows = addRows(4, 4, 2);
     XqVideoConverterManger manager;
     run(manager, rows, 2);
     QTRY_COMPARE(stateOf(manager, rows[0]), Convert_Converting);
@@ -406,8 +421,7 @@ void TstConvertManager::pauseAndContinueInFlight()
     QCoreApplication::processEvents();
     manager.continueConvert();
     QTRY_VERIFY_WITH_TIMEOUT(manager.isConvertFinished(), 10000);
-    for (XqVideoModelItem *row : rows)
-        QCOMPARE(stateOf(manager, row), Convert_Succeeded);
+    QVERIFY(allIn(manager, rows, Convert_Succeeded));
     QCOMPARE(m_log.maxActive, 2);
     QCOMPARE(m_log.outputs.size(), 8);
 }
@@ -513,9 +527,7 @@ void TstConvertManager::itemDeletedDuringRun()
 {
     m_script.steps = 12;
     m_script.stepMs = 20;
-    QList<XqVideoModelItem *> rows;
-    for (int i = 0; i < 3; ++i)
-        rows << addRow(*m_model, m_profiles->mp4, QStringLiteral("r%1").arg(i), 8);
+    const QList<XqVideoModelItem *> rows = addRows(3, 8);
     XqVideoConverterManger manager;
     run(manager, rows, 1);
     VideoConverterManger *running = manager.getManger(m_model->itemIndex(rows[0], 0));

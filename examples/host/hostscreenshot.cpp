@@ -7,9 +7,12 @@
 #include <XqVideoEditor>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
@@ -42,11 +45,24 @@ protected:
             m_refusals = true;
             // The dialog runs its own modal loop: accept it from that loop.
             QMetaObject::invokeMethod(object, "accept", Qt::QueuedConnection);
+        } else if (qstrcmp(name, "XqConvertFileOverwriteDlg") == 0) {
+            // Converting again into the same folder: keep the files there, for this output
+            // and the following ones, so the new ones get new names ("name(2)").
+            keepExistingFiles(static_cast<QWidget *>(object));
         }
         return false;
     }
 
 private:
+    static void keepExistingFiles(QWidget *dialog)
+    {
+        if (auto *following = dialog->findChild<QCheckBox *>(QStringLiteral("chkApplyToFollowing")))
+            following->setChecked(true);
+        auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        if (QPushButton *no = box ? box->button(QDialogButtonBox::No) : nullptr)
+            QMetaObject::invokeMethod(no, "click", Qt::QueuedConnection);
+    }
+
     QEventLoop *m_loop;
     QList<QObject *> m_watched;
     bool m_refusals = false;

@@ -3,7 +3,8 @@
 // into a PNG file and reports what it did on standard output.
 //
 // Nobody is there to answer the result dialog of refused files, so it is accepted as
-// soon as it shows. The run is seen through the dialogs it shows: it is over when its
+// soon as it shows; the overwrite question of a conversion is answered No for every
+// output (existing files stay, the new outputs get new names). The run is seen through the dialogs it shows: it is over when its
 // progress dialog is gone.
 #pragma once
 

@@ -149,3 +149,17 @@ foreach(entry IN LISTS expected)
     endif()
     message("${probed}")
 endforeach()
+
+# Converting again into the same folder keeps the files there: the new output gets a new
+# name, and the first one is untouched.
+file(SHA256 "${out_dir}/Sample Song.mp4" before)
+execute_process(COMMAND ${WORK_DIR}/host/xqhost --timeout 120 --screenshot ${WORK_DIR}/again.png
+        --convert --output ${out_dir} "${samples}/Sample Song.mp3"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 200)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "xqhost: job \"Sample Song.mp3\" Done: [^\n]*Sample Song\\(1\\).mp4")
+    message(FATAL_ERROR "Converting again did not keep the first output (${rc}):\n${out}\n${err}")
+endif()
+file(SHA256 "${out_dir}/Sample Song.mp4" after)
+if(NOT before STREQUAL after)
+    message(FATAL_ERROR "Converting again changed the earlier output")
+endif()

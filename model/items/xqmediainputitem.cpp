@@ -498,11 +498,8 @@ bool XqMediaInputItem::updateInputData(const CIInput *source, const XqCropHelper
     if (hasVideo && mark && !markFileFits(*mark))
         return false;
 
-    m_input.SetInputControl(source->video3D.outputType != 0 ? (bits | CIInputControl_Video3D)
-                                                            : (bits & ~CIInputControl_Video3D));
-    m_input.video3D.outputType = source->video3D.outputType;
-    m_input.video3D.depth = source->video3D.depth;
-    m_input.video3D.swapLeftRight = source->video3D.swapLeftRight;
+    m_input.SetInputControl(bits);
+    take3DOutput(*source);
     if (hasVideo) {
         m_input.cropAndZoom = source->cropAndZoom;
         if (crop)
@@ -523,6 +520,16 @@ bool XqMediaInputItem::updateInputData(const CIInput *source, const XqCropHelper
         takeMarkPlace(*mark);
     }
     return true;
+}
+
+void XqMediaInputItem::take3DOutput(const CIInput &source)
+{
+    const int bits = m_input.GetInputControl();
+    m_input.SetInputControl(source.video3D.outputType != 0 ? (bits | CIInputControl_Video3D)
+                                                           : (bits & ~CIInputControl_Video3D));
+    m_input.video3D.outputType = source.video3D.outputType;
+    m_input.video3D.depth = source.video3D.depth;
+    m_input.video3D.swapLeftRight = source.video3D.swapLeftRight;
 }
 
 bool XqMediaInputItem::applyWatermark(const CIInput *source, const XqWatermarkHelper *mark,

@@ -70,6 +70,9 @@ public:
     // up by profileIndex in the model's profile model).
     bool applyProfileInputControl(const QModelIndex &profileIndex, const XqProfileItem *profile);
     // Takes a watermark for an output frame size (0: the source's size).
+    // Takes the 3D output of source (type, depth, swap) and its control bit, set when the
+    // type is not 0; every other block stays. What a merged job's edit gives each input.
+    void take3DOutput(const CIInput &source);
     bool applyWatermark(const CIInput *source, const XqWatermarkHelper *mark, int outputWidth,
                         int outputHeight);
     // Makes this item a copy of another item's input.

@@ -231,17 +231,18 @@ bool XqMergedItem::setProfileIndex(const QModelIndex &index, const XqProfileItem
     return true;
 }
 
-bool XqMergedItem::updateInputData(const CIInput *source, const XqCropHelper *crop,
-                                   const XqWatermarkHelper *mark)
+bool XqMergedItem::updateInputData(const CIInput *source, const XqCropHelper *,
+                                   const XqWatermarkHelper *)
 {
-    // Only the 3D output settings are edited for a merged job as a whole.
-    if (!source || !(source->GetInputControl() & 0x20))
+    // A merged job is edited as a whole only in its 3D output, switched on or off: each
+    // input takes that block and its bit and keeps its own crop, effects, watermark and
+    // volume (the edit brings those of one input only).
+    if (!source)
         return false;
     const int count = inputCount();
     for (int row = 0; row < count; ++row) {
-        XqMediaInputItem *input = inputItem(row);
-        if (input && !input->updateInputData(source, crop, mark))
-            return false;
+        if (XqMediaInputItem *input = inputItem(row))
+            input->take3DOutput(*source);
     }
     XqItemAnnouncer::dataChanged(this, xqvideo_column_3dflags);
     return true;

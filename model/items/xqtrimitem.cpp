@@ -214,16 +214,19 @@ bool XqTrimItem::setProfileIndex(const QModelIndex &index, const XqProfileItem *
     return true;
 }
 
-bool XqTrimItem::updateInputData(const CIInput *source, const XqCropHelper *crop,
-                                 const XqWatermarkHelper *mark)
+bool XqTrimItem::updateInputData(const CIInput *source, const XqCropHelper *,
+                                 const XqWatermarkHelper *)
 {
-    if (!m_merge || !source || !(source->GetInputControl() & 0x20))
+    // As a merged item: a merging clip is edited as a whole only in its 3D output.
+    if (!m_merge || !source)
         return false;
-    if (!m_source->updateInputData(source, crop, mark))
-        return false;
+    m_source->take3DOutput(*source);
     for (int row = 0; row < itemCount(); ++row) {
-        if (!item(row)->updateInputData(source, crop, mark))
-            return false;
+        auto *segment = qobject_cast<XqMediaItem *>(item(row));
+        if (!segment)
+            continue;
+        segment->inputItem()->take3DOutput(*source);
+        XqItemAnnouncer::dataChanged(segment, xqvideo_column_3dflags);
     }
     XqItemAnnouncer::dataChanged(this, xqvideo_column_3dflags);
     return true;

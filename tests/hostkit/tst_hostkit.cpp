@@ -1,8 +1,11 @@
 #include <Hostkit>
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QFrame>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,6 +30,8 @@ private Q_SLOTS:
     void testOutputDirOnlyWhenNamed();
     void responderAnswersAndRecords();
     void messageBoxEscapeAnswer();
+    void pickerResponderAnswersAndRecords();
+    void pickerCancelledDialogsChangeNothing();
     void execHookAnswers();
     void execReturnsDoneCode();
     void longLanguage_data();
@@ -192,6 +197,83 @@ void TestHostkit::responderAnswersAndRecords()
     QVERIFY(records[1].hasParent);
     QVERIFY(answers.isEmpty());
     BqMessageBox::clearRecords();
+}
+
+void TestHostkit::pickerResponderAnswersAndRecords()
+{
+    BqPicker::clearRequests();
+    QList<BqPickerAnswer> answers = {
+        BqPickerAnswer::withFont(QFont(QStringLiteral("Serif"), 20)),
+        BqPickerAnswer::withColor(QColor(10, 20, 30)),
+        BqPickerAnswer::withFile(QStringLiteral("/pictures/mark.png")),
+        BqPickerAnswer::cancelled(),
+        BqPickerAnswer::cancelled(),
+        BqPickerAnswer::cancelled(),
+    };
+    BqPicker::setResponder([&](const BqPickerRequest &) { return answers.takeFirst(); });
+    QWidget parent;
+    const QFont start(QStringLiteral("Sans"), 48, QFont::Bold);
+    bool ok = false;
+    QCOMPARE(BqPicker::getFont(&ok, start, &parent, QStringLiteral("Font")).pointSize(), 20);
+    QVERIFY(ok);
+    QCOMPARE(BqPicker::getColor(Qt::white, &parent), QColor(10, 20, 30));
+    QCOMPARE(BqPicker::getOpenFileName(nullptr, QStringLiteral("Select Picture"),
+                                       QStringLiteral("/pictures"),
+                                       QStringLiteral("PNG Images (*.png)")),
+             QStringLiteral("/pictures/mark.png"));
+    // A cancelled pick gives the initial font, an invalid colour and no file.
+    QCOMPARE(BqPicker::getFont(&ok, start, &parent), start);
+    QVERIFY(!ok);
+    QVERIFY(!BqPicker::getColor(Qt::white, &parent).isValid());
+    QVERIFY(BqPicker::getOpenFileName(&parent, QString(), QString(), QString()).isEmpty());
+    BqPicker::clearResponder();
+
+    const QList<BqPickerRequest> requests = BqPicker::requests();
+    QCOMPARE(requests.size(), 6);
+    QCOMPARE(requests[0].kind, BqPickerRequest::Font);
+    QCOMPARE(requests[0].font, start);
+    QCOMPARE(requests[0].title, QStringLiteral("Font"));
+    QVERIFY(requests[0].hasParent);
+    QCOMPARE(requests[1].kind, BqPickerRequest::Color);
+    QCOMPARE(requests[1].color, QColor(Qt::white));
+    QCOMPARE(requests[2].kind, BqPickerRequest::OpenFile);
+    QCOMPARE(requests[2].title, QStringLiteral("Select Picture"));
+    QCOMPARE(requests[2].directory, QStringLiteral("/pictures"));
+    QCOMPARE(requests[2].filter, QStringLiteral("PNG Images (*.png)"));
+    QVERIFY(!requests[2].hasParent);
+    QVERIFY(answers.isEmpty());
+    BqPicker::clearRequests();
+}
+
+void TestHostkit::pickerCancelledDialogsChangeNothing()
+{
+    // Without a responder the toolkit's dialogs run; each is rejected as soon as it shows.
+    QStringList shown;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown << QString::fromLatin1(modal->metaObject()->className());
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        }
+    });
+    closer.start(20);
+    // The toolkit's own dialogs, not the desktop's, so that they can be found and closed.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    const QFont start(QStringLiteral("Sans"), 30);
+    bool ok = true;
+    QCOMPARE(BqPicker::getFont(&ok, start, nullptr), start);
+    QVERIFY(!ok);
+    QVERIFY(!BqPicker::getColor(Qt::red, nullptr).isValid());
+    QVERIFY(BqPicker::getOpenFileName(nullptr, QStringLiteral("Select Picture"), QDir::tempPath(),
+                                      QStringLiteral("PNG Images (*.png)"))
+                .isEmpty());
+    closer.stop();
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+    QCOMPARE(shown,
+             QStringList({QStringLiteral("QFontDialog"), QStringLiteral("QColorDialog"),
+                          QStringLiteral("QFileDialog")}));
+    QVERIFY(BqPicker::requests().isEmpty());
 }
 
 void TestHostkit::messageBoxEscapeAnswer()

@@ -473,17 +473,35 @@ void TestMergedClipItems::mergedProfileAndConversionCheck()
     QVERIFY(!merged->isConvertExecutable(error, folder + QLatin1Char('f')));
     QCOMPARE(error, QStringLiteral("File path surpass the limitation of system."));
 
-    // Only 3D settings travel through the merged item's edits.
+    // Only the 3D output travels through the merged item's edits, switched on or off;
+    // the edit's other blocks (one input's own) reach no input.
     CIInput edit;
-    QVERIFY(!merged->updateInputData(&edit, nullptr, nullptr));
     QVERIFY(!merged->updateInputData(nullptr, nullptr, nullptr));
-    edit.SetInputControl(0x20);
+    const CICropAndZoom firstCrop = merged->inputItem(0)->input()->cropAndZoom;
+    edit.SetInputControl(0x20 | 0x08 | 0x02);
     edit.video3D.outputType = 3;
+    edit.video3D.depth = 9;
+    edit.cropAndZoom = CICropAndZoom {8, 8, 32, 32, CIZoom_Full};
+    edit.effectV.brightness = 40;
+    edit.effectA.volume = 100;
     XqCropHelper crop;
     XqWatermarkHelper mark;
     QVERIFY(merged->updateInputData(&edit, &crop, &mark));
-    QCOMPARE(merged->inputItem(0)->input()->video3D.outputType, 3);
-    QCOMPARE(merged->inputItem(1)->input()->video3D.outputType, 3);
+    for (int row = 0; row < 2; ++row) {
+        const CIInput *input = merged->inputItem(row)->input();
+        QCOMPARE(input->video3D.outputType, 3);
+        QCOMPARE(input->video3D.depth, 9);
+        QCOMPARE(input->GetInputControl(), 0x20);
+        QCOMPARE(input->cropAndZoom.left, firstCrop.left);
+        QCOMPARE(input->cropAndZoom.zoomMode, firstCrop.zoomMode);
+        QCOMPARE(input->effectV.brightness, 0.0);
+        QCOMPARE(input->effectA.volume, 256);
+    }
+    edit.SetInputControl(0);
+    edit.video3D.outputType = 0;
+    QVERIFY(merged->updateInputData(&edit, nullptr, nullptr));
+    QCOMPARE(merged->inputItem(1)->input()->video3D.outputType, 0);
+    QCOMPARE(merged->inputItem(1)->input()->GetInputControl(), 0);
 
     // The profile goes to the merged item's prepared output file.
     QVERIFY(merged->prepareConvert(m_dir.path(), nullptr));

@@ -374,7 +374,8 @@ QSize XqEditSession::fitTextMarkSize(const QSize &picture) const
 
 QSize XqEditSession::fitPictureMarkSize() const
 {
-    const QSize picture = QImageReader(m_mark.picturePath).size();
+    const QSize picture
+        = m_mark.picturePath.isEmpty() ? QSize() : QImageReader(m_mark.picturePath).size();
     if (!picture.isValid())
         return QSize(0, 0);
     const QSize frame = outputFrame();

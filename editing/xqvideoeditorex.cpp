@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTime>
 
 #include <numeric>
@@ -56,6 +57,19 @@ XqVideoEditorEx::XqVideoEditorEx(QWidget *parent)
         slider->setTickPosition(QSlider::TicksAbove);
         slider->setTickInterval(25);
     }
+
+    const QPair<QToolButton *, QStyle::StandardPixmap> icons[] = {
+        {ui->btnPre, QStyle::SP_MediaSkipBackward},
+        {ui->btnPlay, QStyle::SP_MediaPlay},
+        {ui->btnPause, QStyle::SP_MediaPause},
+        {ui->btnStepFrame, QStyle::SP_MediaSeekForward},
+        {ui->btnStop, QStyle::SP_MediaStop},
+        {ui->btnNext, QStyle::SP_MediaSkipForward},
+        {ui->btnSpeakerOn, QStyle::SP_MediaVolume},
+        {ui->btnSpeakerOff, QStyle::SP_MediaVolumeMuted},
+    };
+    for (const auto &icon : icons)
+        icon.first->setIcon(style()->standardIcon(icon.second));
 
     ui->btnPause->hide();
     ui->btnPlay->show();
@@ -775,8 +789,18 @@ void XqVideoEditorEx::updateOutputInfo(const CIInput *input, const COOutput *out
 {
     const QString none = QStringLiteral(" -");
     if (output && output->audioOnly != 1) {
-        const int w = output->width;
-        const int h = output->height;
+        int w = output->width;
+        int h = output->height;
+        int num = output->aspectNum;
+        int den = output->aspectDen;
+        // An output that keeps the source's size shows the source's.
+        const AVVideoInfo *video = input ? input->GetFirstEnabledVideoInfo() : nullptr;
+        if ((w <= 0 || h <= 0) && video) {
+            w = video->width;
+            h = video->height;
+            num = video->aspectNum;
+            den = video->aspectDen;
+        }
         QSize frame(w, h);
         QSize eye(w, h);
         if (input && (input->GetInputControl() & CIInputControl_Video3D)) {
@@ -804,8 +828,6 @@ void XqVideoEditorEx::updateOutputInfo(const CIInput *input, const COOutput *out
         }
         ui->labelOutResolution->setText(
             tr("Resolution:") + QStringLiteral(" %1*%2").arg(frame.width()).arg(frame.height()));
-        int num = output->aspectNum;
-        int den = output->aspectDen;
         if (num == 0 || den == 0) {
             num = w;
             den = h;

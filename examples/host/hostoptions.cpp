@@ -30,6 +30,8 @@ HostCommandLine::HostCommandLine()
     , m_convert(QStringLiteral("convert"),
                 QStringLiteral("With --screenshot: press Convert, wait for the conversion to end "
                                "and render the conversion window."))
+    , m_edit(QStringLiteral("edit"),
+             QStringLiteral("With --screenshot: render the edit window of the first row."))
     , m_output(QStringLiteral("output"), QStringLiteral("Output folder of the conversion."),
                QStringLiteral("folder"))
     , m_jobs(QStringLiteral("jobs"),
@@ -43,6 +45,7 @@ HostCommandLine::HostCommandLine()
     m_parser.addVersionOption();
     m_parser.addOption(m_convert);
     m_parser.addOption(m_jobs);
+    m_parser.addOption(m_edit);
     m_parser.addOption(m_output);
     m_parser.addOption(m_skin);
     m_parser.addOption(m_screenshot);
@@ -100,6 +103,7 @@ HostOptions HostCommandLine::process(const QCoreApplication &app)
     options.screenshot = m_parser.value(m_screenshot);
     options.timeoutSeconds = qMax(1, m_parser.value(m_timeout).toInt());
     options.convert = m_parser.isSet(m_convert);
+    options.edit = m_parser.isSet(m_edit);
     options.outputFolder = m_parser.value(m_output);
     if (m_parser.isSet(m_jobs)) {
         bool ok = false;

@@ -5,6 +5,8 @@
 //                                          over, renders the window to FILE, exits
 //   xqhost --screenshot FILE --convert ... the same, then presses Convert, waits for the
 //                                          conversion to end and renders its window
+//   xqhost --screenshot FILE --edit ...    the same, then renders the edit window of the
+//                                          current (else the first) row instead
 //   xqhost --output FOLDER ...             the output folder of Convert
 //   xqhost --jobs N ...                    conversion jobs that run at once
 //   xqhost --help | --version              prints and exits, with no window
@@ -26,6 +28,7 @@ struct HostOptions
     QString screenshot; // empty: the window stays open
     bool convert = false; // screenshot of the conversion run
     int jobs = 0; // conversion jobs at once; 0: the host's setting
+    bool edit = false; // screenshot of the edit window
     QString outputFolder; // empty: the host's default
     int timeoutSeconds = 60; // the longest wait for the add run in screenshot mode
     QStringList paths;
@@ -55,6 +58,7 @@ private:
     QCommandLineOption m_screenshot;
     QCommandLineOption m_timeout;
     QCommandLineOption m_convert;
+    QCommandLineOption m_edit;
     QCommandLineOption m_output;
     QCommandLineOption m_jobs;
 };

@@ -1,6 +1,7 @@
 #include "hostscreenshot.h"
 
 #include "hostconvert.h"
+#include "hosteditor.h"
 #include "hostprepare.h"
 #include "hostwindow.h"
 
@@ -71,7 +72,7 @@ private:
 } // namespace
 
 int runScreenshot(HostWindow &window, const QStringList &paths, const QString &file,
-                  int timeoutSeconds, bool convert)
+                  int timeoutSeconds, bool convert, bool edit)
 {
     QEventLoop wait;
     AddRunWatcher watcher(&wait);
@@ -95,7 +96,8 @@ int runScreenshot(HostWindow &window, const QStringList &paths, const QString &f
     const bool saved = convert
         ? window.convert()->convertAndGrab([&window] { window.prepare()->onConvert(); }, file,
                                            timeoutSeconds, &runningPicture)
-        : window.grab().save(file, "PNG");
+        : edit ? window.editor()->editAndGrab(file)
+               : window.grab().save(file, "PNG");
     if (convert) {
         for (const QString &line : window.convert()->results())
             std::printf("xqhost: job %s\n", qPrintable(line));

@@ -16,6 +16,7 @@ class HostWindow;
 // convert: then press Convert, let the conversion run to its end and render the
 // conversion window instead (also once during the run, into FILE-running.png), printing
 // one line per job. Returns the exit code: 0 when the add run (and the conversion run)
-// ended in time and the picture was written.
+// ended in time and the picture was written. edit: render the edit window of the first
+// row instead of the window.
 int runScreenshot(HostWindow &window, const QStringList &paths, const QString &file,
-                  int timeoutSeconds, bool convert);
+                  int timeoutSeconds, bool convert, bool edit);

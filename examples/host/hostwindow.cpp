@@ -2,6 +2,7 @@
 
 #include "hostclip.h"
 #include "hostconvert.h"
+#include "hosteditor.h"
 #include "hostprepare.h"
 #include "hostproperties.h"
 
@@ -49,6 +50,8 @@ HostWindow::HostWindow()
     tools->addAction(tr("Remove"), this, &HostWindow::onRemove);
     tools->addAction(tr("Move Up"), this, &HostWindow::onMoveUp);
     tools->addAction(tr("Move Down"), this, &HostWindow::onMoveDown);
+    m_editor = new HostEditor(m_model, m_view, this);
+    m_editor->addActions(tools);
     tools->addSeparator();
     tools->addWidget(new QLabel(tr(" Profile for new files: "), tools));
     m_profileBox = new XqProfileBox;
@@ -77,6 +80,7 @@ HostWindow::HostWindow()
     });
     auto *rowMenu = new HostProperties(m_view);
     new HostClip(m_view, rowMenu, [this] { return profileForNewFiles(); });
+    m_editor->addMenuEntry(rowMenu);
     connect(m_view, &XqVideoView::triggerCurItemDelete, this, &HostWindow::onRemove);
     connect(m_view, &XqVideoView::triggerCurItemMoveUp, this, &HostWindow::onMoveUp);
     connect(m_view, &XqVideoView::triggerCurItemMoveDown, this, &HostWindow::onMoveDown);

@@ -17,6 +17,7 @@ class XqProfileBox;
 class QLabel;
 class HostPrepare;
 class HostConvert;
+class HostEditor;
 
 class HostWindow : public QMainWindow
 {
@@ -28,6 +29,7 @@ public:
     XqVideoModel *model() const { return m_model; }
     HostPrepare *prepare() const { return m_prepare; }
     HostConvert *convert() const { return m_convert; }
+    HostEditor *editor() const { return m_editor; }
     // Adds files and folders with the profile chosen in the toolbar.
     void addPaths(const QStringList &paths);
     void expandAll();
@@ -53,4 +55,5 @@ private:
     QLabel *m_status = nullptr;
     HostPrepare *m_prepare = nullptr;
     HostConvert *m_convert = nullptr;
+    HostEditor *m_editor = nullptr;
 };

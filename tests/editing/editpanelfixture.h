@@ -29,7 +29,7 @@ namespace editpanel {
 using namespace editfixtures;
 
 // Profile ids of the shipped library besides those of the list fixtures.
-enum : quint16 { DvdNtsc = 10, Mobile3gp = 14 };
+enum : quint16 { Mp4Hd = 2, DvdNtsc = 10, Mobile3gp = 14 };
 
 struct PanelFixture
 {

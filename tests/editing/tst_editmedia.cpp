@@ -1,7 +1,164 @@
+// The extended edit panel on real media: a sample cropped and marked with a text in the
+// panel, saved, and converted by the engine shows the crop's size and the text where the
+// panel put it, and nothing else changed.
+#include "editpanelfixture.h"
+
+#include "mediafixtures.h"
+
+#include <bqresourcemgr.h>
+
+#include <QImage>
+#include <QSignalSpy>
 #include <QtTest>
-class T : public QObject
+
+using namespace editpanel;
+
+namespace {
+constexpr int kJobTimeoutMs = 120000;
+
+// The row of a probed file with an output of the profile, as the loader makes it.
+XqVideoItem *addProbedRow(ListFixture &list, const QString &path, quint16 profileId, QString *error)
+{
+    auto *row = new XqVideoItem(&list.model);
+    if (!row->inputItem()->loadFile(path, *error, false)) {
+        delete row;
+        return nullptr;
+    }
+    const QModelIndex profile = list.profile(profileId);
+    row->firstOutputItem()->init(profile, QFileInfo(path).completeBaseName());
+    row->inputItem()->applyProfileInputControl(profile, nullptr);
+    rootOf(list.model)->insertChildItem(row, -1);
+    return row;
+}
+
+// Converts the row's first output into file with the engine, lossless so that pixels
+// can be compared.
+bool convert(XqVideoModelItem *row, const QString &file, QString *why)
+{
+    COOutput output = *row->output(0, false);
+    if (!output.setFile(QStringLiteral("ufile:") + file))
+        return false;
+    qstrncpy(output.extraParams, "-preset ultrafast -qp 0", sizeof(output.extraParams));
+    QXQConverterWrapper job;
+    QSignalSpy stopped(&job, &QXQConverterWrapper::convertStopped);
+    QStringList log;
+    QObject::connect(&job, &QXQConverterWrapper::gotOutputLog,
+                     [&log](const QString &line) { log << line; });
+    job.Init(QString(), false, QSize(), 2);
+    job.AddTask(&output, row->input());
+    job.Start();
+    if (!stopped.wait(kJobTimeoutMs) && stopped.isEmpty()) {
+        *why = QStringLiteral("no end of the conversion");
+        return false;
+    }
+    const bool done = !stopped.first().at(0).toBool() && !stopped.first().at(1).toBool();
+    if (!done)
+        *why = log.join(QLatin1Char('\n'));
+    return done && QFileInfo(file).size() > 0;
+}
+
+// The frame at 1 s of a file, decoded by the ffmpeg command.
+QImage frameOf(MediaFixtures &media, const QString &file)
+{
+    const QString picture = file + QStringLiteral(".png");
+    if (!media.runFfmpeg({QStringLiteral("-ss"), QStringLiteral("1"), QStringLiteral("-i"), file,
+                          QStringLiteral("-frames:v"), QStringLiteral("1"),
+                          QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")},
+                         picture))
+        return QImage();
+    return QImage(picture).convertToFormat(QImage::Format_RGB32);
+}
+
+int difference(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+        + std::abs(qBlue(a) - qBlue(b));
+}
+} // namespace
+
+class TestEditMedia : public QObject
 {
     Q_OBJECT
+private slots:
+    void initTestCase();
+    void croppedAndMarkedSampleConverts();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<MediaFixtures> m_media;
+    QString m_sample;
 };
-QTEST_MAIN(T)
+
+void TestEditMedia::initTestCase()
+{
+    BqResourceMgr::setZoomDPI(1.0);
+    QVERIFY(m_dir.isValid());
+    m_media.reset(new MediaFixtures(m_dir.path()));
+    m_sample = m_media->videoMp4();
+    QVERIFY2(!m_sample.isEmpty(), qPrintable(m_media->lastError()));
+}
+
+void TestEditMedia::croppedAndMarkedSampleConverts()
+{
+    Seams seams;
+    PanelFixture f;
+    QString error;
+    XqVideoItem *row = addProbedRow(f.list, m_sample, Mp4SameAsSource, &error);
+    QVERIFY2(row, qPrintable(error));
+    const QString plainFile = m_dir.filePath(QStringLiteral("plain.mp4"));
+    QVERIFY2(convert(row, plainFile, &error), qPrintable(error));
+
+    // The user crops, then marks the picture with a red text, opaque.
+    QVERIFY(f.panel->setEditItem(row));
+    f.button("chkKeepAspectRatio")->setChecked(false);
+    f.spin("spinCropWidth")->setValue(200);
+    f.spin("spinCropHeight")->setValue(150);
+    f.spin("spinCropLeft")->setValue(40);
+    f.spin("spinCropTop")->setValue(30);
+    f.button("chkWatermarkEnable")->setChecked(true);
+    QLineEdit *text = f.child<QLineEdit>("edtWatermarkText");
+    QTest::keyClicks(text, QStringLiteral("XQ"));
+    seams.answers << BqPickerAnswer::withColor(Qt::red);
+    f.button("btnWatermarkTextColor")->click();
+    f.spin("spinWatermarkLeft")->setValue(10);
+    f.spin("spinWatermarkTop")->setValue(12);
+    f.spin("spinWatermarkTransparent")->setValue(0);
+    const QRect mark(f.spin("spinWatermarkLeft")->value(), f.spin("spinWatermarkTop")->value(),
+                     f.spin("spinWatermarkWidth")->value(), f.spin("spinWatermarkHeight")->value());
+    QVERIFY(!mark.isEmpty());
+    QVERIFY(QRect(0, 0, 200, 150).contains(mark));
+    // Nothing reaches the item before the user applies.
+    QCOMPARE(row->input()->cropAndZoom.width, 320);
+    QVERIFY(!row->input()->waterMark.hasFile());
+    QVERIFY(f.panel->saveEditSettings());
+    f.panel.reset();
+
+    const QString editedFile = m_dir.filePath(QStringLiteral("edited.mp4"));
+    QVERIFY2(convert(row, editedFile, &error), qPrintable(error));
+    const QImage plain = frameOf(*m_media, plainFile);
+    const QImage edited = frameOf(*m_media, editedFile);
+    QVERIFY2(!plain.isNull() && !edited.isNull(), qPrintable(m_media->lastError()));
+    QCOMPARE(plain.size(), QSize(320, 240));
+    // The output is the crop area, at its size.
+    QCOMPARE(edited.size(), QSize(200, 150));
+    int redInside = 0;
+    int changedOutside = 0;
+    for (int y = 0; y < edited.height(); ++y) {
+        for (int x = 0; x < edited.width(); ++x) {
+            const QRgb got = edited.pixel(x, y);
+            const QRgb source = plain.pixel(x + 40, y + 30);
+            if (mark.contains(x, y)) {
+                redInside += qRed(got) > 180 && qGreen(got) < 90 && qBlue(got) < 90
+                    && difference(got, source) > 60;
+            } else if (!mark.adjusted(-2, -2, 2, 2).contains(x, y)) {
+                changedOutside += difference(got, source) > 24;
+            }
+        }
+    }
+    // The text's strokes are red inside its area; around it the picture is the source's.
+    QVERIFY2(redInside > mark.width() * mark.height() / 20, qPrintable(QString::number(redInside)));
+    QCOMPARE(changedOutside, 0);
+}
+
+QTEST_MAIN(TestEditMedia)
 #include "tst_editmedia.moc"

@@ -659,6 +659,10 @@ void TestEditPanel::infoBox_data()
     QTest::newRow("3GP, no aspect given") << quint16(Mobile3gp) << 0 << "Resolution: 320*240"
                                           << "Left/Right Eye Size: -"
                                           << "Aspect Ratio: 4:3";
+    QTest::newRow("an output that keeps the source's size")
+        << quint16(Mp4SameAsSource) << 0 << "Resolution: 320*240"
+        << "Left/Right Eye Size: -"
+        << "Aspect Ratio: 4:3";
     QTest::newRow("audio-only output") << quint16(Mp3Audio) << 0 << "Resolution: -"
                                        << "Left/Right Eye Size: -"
                                        << "Aspect Ratio: -";

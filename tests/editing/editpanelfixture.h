@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editfixtures.h"
-#include "scriptedpreviewbackend.h"
+#include "editpreviewbackend.h"
 #include "xqvideoeditorex.h"
 
 #include <bqmessagebox.h>
@@ -79,9 +79,9 @@ struct PanelFixture
 // test, and takes them away again.
 struct Seams
 {
-    explicit Seams(const ScriptedPreviewScript &script = ScriptedPreviewScript())
+    explicit Seams(const EditPreviewScript &script = EditPreviewScript())
     {
-        ScriptedPreviewBackend::install(script);
+        EditPreviewBackend::install(script);
         BqMessageBox::clearRecords();
         BqMessageBox::setResponder([this](const BqMessageBoxRecord &record) {
             return record.kind == BqMessageBoxRecord::Question ? questionAnswer : QMessageBox::Ok;
@@ -93,7 +93,7 @@ struct Seams
     }
     ~Seams()
     {
-        ScriptedPreviewBackend::uninstall();
+        EditPreviewBackend::uninstall();
         BqMessageBox::clearResponder();
         BqPicker::clearResponder();
     }

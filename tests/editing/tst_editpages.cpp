@@ -217,7 +217,7 @@ void TestEditPages::cropDragAndKeys()
     BqVideoOperationViewer *viewer = f.viewer("frmOrgVideoViewer");
     QVERIFY(!viewer->focusViewRect().isEmpty());
     f.button("btnPlay")->click();
-    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
+    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
 
     // Dragging the right edge to the picture's right edge widens the area to the frame.
     const QPointF from = viewer->handleCentre(BqFocusRectGeometry::RightEdge);
@@ -328,7 +328,7 @@ void TestEditPages::effectControlsMoveInStep()
     }
 
     f.button("btnPlay")->click();
-    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
+    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
     QSignalSpy changed(f.panel.get(), &XqVideoEditorEx::editSettingChanged);
     f.slider("sliderSaturation")->setValue(-60);
     QCOMPARE(f.spin("spinSaturation")->value(), -60);
@@ -428,7 +428,7 @@ void TestEditPages::textMarkFitsTheOutputFrame()
     QVERIFY(f.child<QWidget>("edtWatermarkText")->isEnabled());
     QVERIFY(!f.child<QWidget>("btnWatermarkPicSel")->isEnabled());
     f.button("btnPlay")->click();
-    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
+    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
     typeMarkText(f, QStringLiteral("Xq"));
 
     const QString file = backend->marks.last().fileName();
@@ -469,7 +469,7 @@ void TestEditPages::textMarkPictureFiles()
     QVERIFY(f.panel->setEditItem(row));
     f.button("chkWatermarkEnable")->setChecked(true);
     f.button("btnPlay")->click();
-    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
+    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
     typeMarkText(f, QStringLiteral("A"));
     const QString first = backend->marks.last().fileName();
     typeMarkText(f, QStringLiteral("AB"));
@@ -665,7 +665,7 @@ void TestEditPages::emptyTextPaintsAndSavesNothing()
     QVERIFY(f.panel->setEditItem(row));
     f.button("chkWatermarkEnable")->setChecked(true);
     f.button("btnPlay")->click();
-    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
+    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
     typeMarkText(f, QStringLiteral("Xq"));
     QVERIFY(backend->marks.last().hasFile());
     const QRect shown = markOf(f);
@@ -755,7 +755,7 @@ void TestEditPages::badInputKeepsTheLastState()
     const CIInput before(*row->input());
     QVERIFY(f.panel->setEditItem(row));
     f.button("btnPlay")->click();
-    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
+    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
     QSignalSpy changed(f.panel.get(), &XqVideoEditorEx::editSettingChanged);
     const QRect mark = markOf(f);
     const QRect crop = cropOf(f);

@@ -356,8 +356,8 @@ void TestEditPanel::childChangeKeepsThe3DChoices()
     f.button("radioTopBottom")->setChecked(true);
     f.spin("spin3DDepth")->setValue(20);
     f.button("btnPlay")->click();
-    QTRY_VERIFY(ScriptedPreviewBackend::lastMade());
-    QPointer<ScriptedPreviewBackend> first = ScriptedPreviewBackend::lastMade();
+    QTRY_VERIFY(EditPreviewBackend::lastMade());
+    QPointer<EditPreviewBackend> first = EditPreviewBackend::lastMade();
 
     f.combo("cmbChildItem")->setCurrentIndex(1);
     // The preview of the other child is gone; the 3D choices stay, the rest follows the child.
@@ -544,7 +544,7 @@ void TestEditPanel::zeroOutputFrameNeverDivides()
     QCOMPARE(mark->relH, 0.5);
     // The preview renders the source's size: the mark reaches it unscaled.
     f.button("btnPlay")->click();
-    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
+    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
     QVERIFY(backend);
     QCOMPARE(backend->params.videoSize, QSize(320, 240));
     QCOMPARE(QRect(backend->input.waterMark.left, backend->input.waterMark.top,
@@ -754,7 +754,7 @@ void TestEditPanel::previewPlaysTheWorkingCopies()
 
     QSignalSpy log(f.panel.get(), &XqVideoEditorEx::gotOutputLog);
     f.panel->startPreview();
-    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
+    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
     QVERIFY(backend);
     QCOMPARE(backend->callCount("init"), 1);
     QCOMPARE(backend->callCount("play"), 1);
@@ -807,7 +807,7 @@ void TestEditPanel::previewTakesLiveEdits()
     XqVideoItem *row = f.addRow();
     QVERIFY(f.panel->setEditItem(row));
     f.button("btnPlay")->click();
-    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
+    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
     QVERIFY(backend);
 
     f.slider("sliderBrightness")->setValue(20);
@@ -844,7 +844,7 @@ void TestEditPanel::previewTakesLiveEdits()
 
 void TestEditPanel::previewStopAndSeek()
 {
-    ScriptedPreviewScript script;
+    EditPreviewScript script;
     script.ticks = 3;
     script.tickMs = 150; // slow enough for the position to be seen between two ticks
     Seams seams(script);
@@ -854,7 +854,7 @@ void TestEditPanel::previewStopAndSeek()
     auto *bar = f.child<BqPlaySeekingBar>("playSeekingBar");
     QCOMPARE(bar->maximum(), 10);
     f.button("btnPlay")->click();
-    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
+    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
     QVERIFY(backend);
     QTRY_COMPARE(f.child<QLabel>("labelPlayPosition")->text(), QStringLiteral("00:00:02/00:00:10"));
     // The end of the play: the panel goes back to the start and disables its controls.
@@ -867,7 +867,7 @@ void TestEditPanel::previewStopAndSeek()
     // Edits made while stopped go into the next play, which initialises anew.
     f.slider("sliderHue")->setValue(-30);
     f.button("btnPlay")->click();
-    QCOMPARE(ScriptedPreviewBackend::lastMade(), backend);
+    QCOMPARE(EditPreviewBackend::lastMade(), backend);
     QCOMPARE(backend->callCount("init"), 2);
     QCOMPARE(backend->input.effectV.hue, -30.0);
     QTRY_VERIFY(bar->isEnabled());
@@ -890,7 +890,7 @@ void TestEditPanel::previewStopAndSeek()
     f.panel->stopPreview();
     QCOMPARE(backend->callCount("stop"), stops);
     f.panel->stopAndReleasePreview();
-    QVERIFY(!ScriptedPreviewBackend::lastMade());
+    QVERIFY(!EditPreviewBackend::lastMade());
 }
 
 void TestEditPanel::previewFramesReachTheViewers()
@@ -903,7 +903,7 @@ void TestEditPanel::previewFramesReachTheViewers()
     QVERIFY(f.panel->setEditItem(row));
     f.panel->showPageByType(XqVideoEditorEx::Page_Crop);
     f.button("btnPlay")->click();
-    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
+    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
     QTRY_VERIFY(!f.viewer("frmOutVideoViewer")->currentFrame().isNull());
     QTRY_VERIFY(!f.viewer("frmOrgVideoViewer")->currentFrame().isNull());
     QCOMPARE(f.viewer("frmOutVideoViewer")->currentFrame().size(), backend->params.renderView);
@@ -915,12 +915,12 @@ void TestEditPanel::previewFramesReachTheViewers()
     QVERIFY(!f.button("btnStop")->isEnabled());
     QVERIFY(f.viewer("frmOutVideoViewer")->currentFrame().isNull());
     // A failed initialisation is not the panel's to report: the play ends as the preview says.
-    ScriptedPreviewScript refusing;
+    EditPreviewScript refusing;
     refusing.initOk = false;
-    ScriptedPreviewBackend::install(refusing);
+    EditPreviewBackend::install(refusing);
     f.button("btnPlay")->click();
-    QCOMPARE(ScriptedPreviewBackend::madeCount(), 1);
-    ScriptedPreviewBackend *refused = ScriptedPreviewBackend::lastMade();
+    QCOMPARE(EditPreviewBackend::madeCount(), 1);
+    EditPreviewBackend *refused = EditPreviewBackend::lastMade();
     QVERIFY(refused);
     QCOMPARE(refused->callCount("play"), 1);
     QSignalSpy stopped(f.panel->findChild<QXQPreviewWrapper *>(),

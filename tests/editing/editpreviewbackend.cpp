@@ -1,7 +1,7 @@
-#include "scriptedpreviewbackend.h"
+#include "editpreviewbackend.h"
 
 namespace {
-QPointer<ScriptedPreviewBackend> g_last;
+QPointer<EditPreviewBackend> g_last;
 int g_made = 0;
 
 QImage plainFrame(const QSize &size, const QColor &color)
@@ -14,40 +14,40 @@ QImage plainFrame(const QSize &size, const QColor &color)
 }
 } // namespace
 
-ScriptedPreviewBackend::ScriptedPreviewBackend(const Script &s)
+EditPreviewBackend::EditPreviewBackend(const Script &s)
     : script(s)
 {
     m_timer.setInterval(script.tickMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
 }
 
-void ScriptedPreviewBackend::install(const Script &script)
+void EditPreviewBackend::install(const Script &script)
 {
     g_made = 0;
     QXQPreviewWrapper::setBackendFactory([script] {
-        auto *backend = new ScriptedPreviewBackend(script);
+        auto *backend = new EditPreviewBackend(script);
         g_last = backend;
         ++g_made;
         return backend;
     });
 }
 
-void ScriptedPreviewBackend::uninstall()
+void EditPreviewBackend::uninstall()
 {
     QXQPreviewWrapper::setBackendFactory({});
 }
 
-ScriptedPreviewBackend *ScriptedPreviewBackend::lastMade()
+EditPreviewBackend *EditPreviewBackend::lastMade()
 {
     return g_last.data();
 }
 
-int ScriptedPreviewBackend::madeCount()
+int EditPreviewBackend::madeCount()
 {
     return g_made;
 }
 
-int ScriptedPreviewBackend::callCount(const QString &name) const
+int EditPreviewBackend::callCount(const QString &name) const
 {
     int count = 0;
     for (const QString &call : calls)
@@ -55,7 +55,7 @@ int ScriptedPreviewBackend::callCount(const QString &name) const
     return count;
 }
 
-bool ScriptedPreviewBackend::init(const XqPreviewInitParams &p, const CIInput &in)
+bool EditPreviewBackend::init(const XqPreviewInitParams &p, const CIInput &in)
 {
     calls << QStringLiteral("init");
     if (!script.initOk)
@@ -70,7 +70,7 @@ bool ScriptedPreviewBackend::init(const XqPreviewInitParams &p, const CIInput &i
     return true;
 }
 
-void ScriptedPreviewBackend::play()
+void EditPreviewBackend::play()
 {
     calls << QStringLiteral("play");
     if (m_state == 1)
@@ -86,7 +86,7 @@ void ScriptedPreviewBackend::play()
     m_timer.start();
 }
 
-void ScriptedPreviewBackend::pause()
+void EditPreviewBackend::pause()
 {
     calls << QStringLiteral("pause");
     if (m_state != 1)
@@ -96,7 +96,7 @@ void ScriptedPreviewBackend::pause()
     emit previewPaused();
 }
 
-void ScriptedPreviewBackend::stop()
+void EditPreviewBackend::stop()
 {
     calls << QStringLiteral("stop");
     m_ready = false;
@@ -107,7 +107,7 @@ void ScriptedPreviewBackend::stop()
     emit previewStopped(false);
 }
 
-void ScriptedPreviewBackend::pauseAfterPlay()
+void EditPreviewBackend::pauseAfterPlay()
 {
     calls << QStringLiteral("pauseAfterPlay");
     if (!m_ready)
@@ -118,7 +118,7 @@ void ScriptedPreviewBackend::pauseAfterPlay()
     emit priviewAutoPaused();
 }
 
-void ScriptedPreviewBackend::seekPos(int seconds)
+void EditPreviewBackend::seekPos(int seconds)
 {
     calls << QStringLiteral("seekPos %1").arg(seconds);
     m_position = seconds;
@@ -126,13 +126,13 @@ void ScriptedPreviewBackend::seekPos(int seconds)
     emitFrames();
 }
 
-void ScriptedPreviewBackend::seekNext()
+void EditPreviewBackend::seekNext()
 {
     calls << QStringLiteral("seekNext");
     emitFrames();
 }
 
-void ScriptedPreviewBackend::seekPosWithCookie(double seconds, void *cookie)
+void EditPreviewBackend::seekPosWithCookie(double seconds, void *cookie)
 {
     calls << QStringLiteral("seekPosWithCookie %1").arg(seconds);
     m_position = seconds;
@@ -140,81 +140,81 @@ void ScriptedPreviewBackend::seekPosWithCookie(double seconds, void *cookie)
     emitFrames();
 }
 
-void ScriptedPreviewBackend::snap()
+void EditPreviewBackend::snap()
 {
     calls << QStringLiteral("snap");
     emit gotOutputPicture(m_position);
 }
 
-int ScriptedPreviewBackend::progress(int *seconds) const
+int EditPreviewBackend::progress(int *seconds) const
 {
     if (seconds)
         *seconds = int(m_position);
     return m_state;
 }
 
-void ScriptedPreviewBackend::setEffectV(const CIEffectV &effect)
+void EditPreviewBackend::setEffectV(const CIEffectV &effect)
 {
     calls << QStringLiteral("setEffectV");
     effects << effect;
 }
 
-void ScriptedPreviewBackend::setEffectA(const CIEffectA &effect)
+void EditPreviewBackend::setEffectA(const CIEffectA &effect)
 {
     calls << QStringLiteral("setEffectA %1").arg(effect.volume);
     volumes << effect;
 }
 
-void ScriptedPreviewBackend::setCropAndZoom(const CICropAndZoom &crop)
+void EditPreviewBackend::setCropAndZoom(const CICropAndZoom &crop)
 {
     calls << QStringLiteral("setCropAndZoom");
     crops << crop;
 }
 
-void ScriptedPreviewBackend::setWaterMark(const AVWaterMark &mark)
+void EditPreviewBackend::setWaterMark(const AVWaterMark &mark)
 {
     calls << QStringLiteral("setWaterMark");
     marks << mark;
 }
 
-void ScriptedPreviewBackend::setV3D(const AVVideo3D &video3D)
+void EditPreviewBackend::setV3D(const AVVideo3D &video3D)
 {
     calls << QStringLiteral("setV3D %1").arg(video3D.outputType);
     threeDs << video3D;
 }
 
-bool ScriptedPreviewBackend::setEffectS(const CIEffectS &)
+bool EditPreviewBackend::setEffectS(const CIEffectS &)
 {
     calls << QStringLiteral("setEffectS");
     return true;
 }
 
-bool ScriptedPreviewBackend::retrieveOutputPicture(QImage &picture)
+bool EditPreviewBackend::retrieveOutputPicture(QImage &picture)
 {
     picture = plainFrame(params.renderView, script.renderColor);
     return !picture.isNull();
 }
 
-bool ScriptedPreviewBackend::retrieveOutputOriginal(QImage &picture)
+bool EditPreviewBackend::retrieveOutputOriginal(QImage &picture)
 {
     picture = plainFrame(params.sourceView, script.originalColor);
     return !picture.isNull();
 }
 
-bool ScriptedPreviewBackend::retrieveOutputRender(QImage &picture)
+bool EditPreviewBackend::retrieveOutputRender(QImage &picture)
 {
     picture = plainFrame(params.renderView, script.renderColor);
     return !picture.isNull();
 }
 
-void ScriptedPreviewBackend::emitFrames()
+void EditPreviewBackend::emitFrames()
 {
     if (!params.sourceView.isEmpty())
         emit gotOutputOriginal(m_position);
     emit gotOutputRender(m_position);
 }
 
-void ScriptedPreviewBackend::tick()
+void EditPreviewBackend::tick()
 {
     if (m_state != 1)
         return;

@@ -1,9 +1,10 @@
-// A preview backend that plays a script instead of media, for tests of the preview
-// wrapper's callers (players and edit panels): it records every call and every live
-// edit, plays idle -> playing <-> paused -> idle, reports the position and a source and
-// a rendered frame on each tick of a timer, and ends by itself after a number of ticks
-// when the script says so. Its reports are emitted right inside the calls; the wrapper
-// queues them. The frames are plain pictures at the sizes Init asked for.
+// A preview backend that plays a script instead of media, for the edit panel's tests
+// (until the shared scripted preview backend is in tests/support): it records every call
+// and every live edit, plays idle -> playing <-> paused -> idle, reports the position and
+// a source and a rendered frame on each tick of a timer, and ends by itself after a
+// number of ticks when the script says so. Its reports are emitted right inside the
+// calls; the wrapper queues them. The frames are plain pictures at the sizes Init asked
+// for.
 //
 // install() makes every wrapper constructed afterwards get a scripted backend; the last
 // one made is lastMade(). uninstall() restores the engine's own backend. GUI thread only.
@@ -17,7 +18,7 @@
 #include <QTimer>
 #include <QVector>
 
-struct ScriptedPreviewScript
+struct EditPreviewScript
 {
     bool initOk = true;
     int tickMs = 10;
@@ -28,16 +29,16 @@ struct ScriptedPreviewScript
 };
 
 // No meta-object of its own (no signals or slots beyond the backend's), so no moc step.
-class ScriptedPreviewBackend : public XqPreviewBackend
+class EditPreviewBackend : public XqPreviewBackend
 {
 public:
-    using Script = ScriptedPreviewScript;
+    using Script = EditPreviewScript;
 
-    explicit ScriptedPreviewBackend(const Script &script);
+    explicit EditPreviewBackend(const Script &script);
 
     static void install(const Script &script = Script());
     static void uninstall();
-    static ScriptedPreviewBackend *lastMade();
+    static EditPreviewBackend *lastMade();
     // Backends made since the last install().
     static int madeCount();
 

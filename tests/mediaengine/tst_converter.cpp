@@ -879,7 +879,10 @@ void TstConverter::badJobsFailAndLeaveNothing()
         QFile::remove(half);
         QVERIFY(QFile::copy(whole, half));
         QVERIFY(QFile::resize(half, QFileInfo(whole).size() / 2));
-        QVERIFY(main->setPath("ufile:" + half));
+        // The record is the whole file's, as the list made it before the file was cut.
+        record.reset(loadedInput(whole));
+        QVERIFY(record);
+        QVERIFY(record->GetMainInput()->setPath("ufile:" + half));
     } else if (input == QLatin1String("disc")) {
         QVERIFY(main->setPath("udvd:/media/disc//1"));
     }

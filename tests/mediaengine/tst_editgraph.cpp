@@ -428,15 +428,22 @@ void TstEditGraph::usedRange_data()
     QTest::addColumn<double>("trimLength");
     QTest::addColumn<double>("offset"); // where the track starts in its file
     QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("fileDuration"); // of the opened file; 0 unknown
     QTest::addColumn<double>("start");
     QTest::addColumn<double>("length");
 
-    QTest::newRow("whole file") << 0.0 << 0.0 << 0.0 << 10.0 << 0.0 << -1.0;
-    QTest::newRow("0.49 is the whole file") << 3.0 << 0.49 << 0.0 << 10.0 << 0.0 << -1.0;
-    QTest::newRow("0.5 is a trim") << 3.0 << 0.5 << 0.0 << 10.0 << 3.0 << 0.5;
-    QTest::newRow("negative start from 0") << -2.0 << 4.0 << 0.0 << 10.0 << 0.0 << 4.0;
-    QTest::newRow("track inside its file") << 0.0 << 0.0 << 60.0 << 30.0 << 60.0 << 30.0;
-    QTest::newRow("trim inside a track") << 5.0 << 2.0 << 60.0 << 30.0 << 65.0 << 2.0;
+    QTest::newRow("whole file") << 0.0 << 0.0 << 0.0 << 10.0 << 0.0 << 0.0 << -1.0;
+    QTest::newRow("whole file, opened") << 0.0 << 0.0 << 0.0 << 10.0 << 10.0 << 0.0 << -1.0;
+    QTest::newRow("whole file a few frames longer than probed")
+        << 0.0 << 0.0 << 0.0 << 10.0 << 10.2 << 0.0 << -1.0;
+    QTest::newRow("0.49 is the whole file") << 3.0 << 0.49 << 0.0 << 10.0 << 10.0 << 0.0 << -1.0;
+    QTest::newRow("0.5 is a trim") << 3.0 << 0.5 << 0.0 << 10.0 << 10.0 << 3.0 << 0.5;
+    QTest::newRow("negative start from 0") << -2.0 << 4.0 << 0.0 << 10.0 << 10.0 << 0.0 << 4.0;
+    QTest::newRow("first track of its file") << 0.0 << 0.0 << 0.0 << 3.0 << 9.0 << 0.0 << 3.0;
+    QTest::newRow("first track, file not opened") << 0.0 << 0.0 << 0.0 << 3.0 << 0.0 << 0.0 << -1.0;
+    QTest::newRow("trim inside a first track") << 1.0 << 1.5 << 0.0 << 3.0 << 9.0 << 1.0 << 1.5;
+    QTest::newRow("track inside its file") << 0.0 << 0.0 << 60.0 << 30.0 << 120.0 << 60.0 << 30.0;
+    QTest::newRow("trim inside a track") << 5.0 << 2.0 << 60.0 << 30.0 << 120.0 << 65.0 << 2.0;
 }
 
 void TstEditGraph::usedRange()
@@ -445,17 +452,25 @@ void TstEditGraph::usedRange()
     QFETCH(double, trimLength);
     QFETCH(double, offset);
     QFETCH(double, duration);
+    QFETCH(double, fileDuration);
     QFETCH(double, start);
     QFETCH(double, length);
     CIInput input;
     addMainFile(input, duration, offset);
     input.trimStart = trimStart;
     input.trimLength = trimLength;
+    XqGraphSource source;
+    source.duration = fileDuration;
     double s = -9;
     double l = -9;
-    XqEditGraphBuilder::usedRange(input, &s, &l);
+    XqEditGraphBuilder::usedRange(input, source, &s, &l);
     QCOMPARE(s, start);
     QCOMPARE(l, length);
+    // The graph a conversion builds keeps to the same range.
+    const XqEditGraph graph = XqEditGraphBuilder::build(input, source, XqOutputFormat(),
+                                                        XqEditGraphBuilder::Mode::Conversion);
+    QCOMPARE(graph.rangeStart, start);
+    QCOMPARE(graph.rangeLength, length);
 }
 
 void TstEditGraph::outputRecordChecks_data()

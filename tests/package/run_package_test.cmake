@@ -125,7 +125,7 @@ set(expected
     "Sample Song.mp4|none|aac|6"
     "Second Track.mp4|none|aac|3"
     "Third Track.mp4|none|aac|3"
-    "First Track.mp4|none|aac|0")
+    "First Track.mp4|none|aac|3")
 foreach(entry IN LISTS expected)
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 name)

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr double kMinTrimLength = 0.5; // shorter trim lengths mean the whole source
+constexpr double kPartOfFileMargin
+    = 0.5; // a record this much shorter than its file is a part of it
 // Output values beyond these are no output any encoder makes.
 constexpr int kMaxFrameSide = 8192;
 constexpr int kMaxFrameRate = 240000; // frames per 1000 s
@@ -636,15 +638,28 @@ bool XqEditGraphBuilder::volumeApplies(const CIInput &input)
 
 void XqEditGraphBuilder::usedRange(const CIInput &input, double *start, double *length)
 {
+    usedRange(input, XqGraphSource(), start, length);
+}
+
+void XqEditGraphBuilder::usedRange(const CIInput &input, const XqGraphSource &source, double *start,
+                                   double *length)
+{
     const CIInputFile *main = input.GetMainInput();
     const double offset = main ? std::max(0.0, main->startOffset) : 0.0;
+    const double stated = main ? main->mediaInfo.duration : 0.0;
     if (input.trimLength >= kMinTrimLength) {
         *start = offset + std::max(0.0, input.trimStart);
         *length = input.trimLength;
     } else if (offset > 0) {
         // A track that starts inside its file lasts its own duration.
         *start = offset;
-        *length = main->mediaInfo.duration > 0 ? main->mediaInfo.duration : -1;
+        *length = stated > 0 ? stated : -1;
+    } else if (stated > 0 && source.duration > stated + kPartOfFileMargin) {
+        // A part of its file that starts at the file's start (a sheet's first track): the
+        // record's length ends it. A whole file's record states the file's own length, so a
+        // few frames of difference between the probe and the opened file never cut it.
+        *start = 0;
+        *length = stated;
     } else {
         *start = 0;
         *length = -1;
@@ -761,7 +776,7 @@ XqEditGraph XqEditGraphBuilder::build(const CIInput &input, const XqGraphSource 
 {
     XqEditGraph graph;
     graph.format = format;
-    usedRange(input, &graph.rangeStart, &graph.rangeLength);
+    usedRange(input, source, &graph.rangeStart, &graph.rangeLength);
     // A merged input without picture or sound has black or silence made for its length; one
     // of unknown length has none (the output's timeline then has a gap there).
     const bool known = segmentLength(graph, source) > 0;

@@ -110,7 +110,12 @@ public:
     static bool volumeApplies(const CIInput &input);
 
     // The used range of the input in the file: start (seconds) and length (below 0: to the end).
+    // With the opened file's source, a record whose stated length is clearly shorter than its
+    // file (the first track of a CUE sheet starts at 0 but ends before the file does) keeps to
+    // its own length.
     static void usedRange(const CIInput &input, double *start, double *length);
+    static void usedRange(const CIInput &input, const XqGraphSource &source, double *start,
+                          double *length);
 
     // False, with the reason, for an output record whose values no output can have (negative
     // sizes, rates, channels or bit rates, a frame rate of 0, values beyond any encoder).

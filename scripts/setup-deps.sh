@@ -11,7 +11,7 @@ packages=(
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
     libavfilter-dev libavdevice-dev
     libdvdread-dev libbluray-dev
-    ffmpeg dvdauthor
+    ffmpeg dvdauthor libbluray-bin
     xvfb xauth fonts-dejavu-core
 )
 

@@ -1,5 +1,6 @@
 #include "xqmediainput.h"
 
+#include "bluray/xqbdplaylistinput.h"
 #include "dvd/xqdvdtitleinput.h"
 #include "xqlocalinput.h"
 #include "xqmediaprobe.h"
@@ -26,6 +27,18 @@ int XqMediaInput::open(const QString &name, AVDictionary **options, int (*interr
             close();
         return r;
     }
+    if (XqBDPlaylistInput::isPlaylistName(name)) {
+        m_playlist = std::make_unique<XqBDPlaylistInput>();
+        bool is3D = false;
+        XqBDPlaylistInput::parseName(name, nullptr, nullptr, &is3D);
+        const int r = m_playlist->open(name, options, interrupt, opaque);
+        if (r < 0) {
+            close();
+            return r;
+        }
+        m_is3D = is3D;
+        return 0;
+    }
     const XqMediaProbe::Target target = XqMediaProbe::resolve(name);
     if (target.file.isEmpty())
         return AVERROR(ENOSYS);
@@ -43,6 +56,7 @@ int XqMediaInput::open(const QString &name, AVDictionary **options, int (*interr
 void XqMediaInput::close()
 {
     m_title.reset();
+    m_playlist.reset();
     m_file.reset();
     m_is3D = false;
     m_localFile.clear();
@@ -52,5 +66,7 @@ AVFormatContext *XqMediaInput::context() const
 {
     if (m_title)
         return m_title->context();
+    if (m_playlist)
+        return m_playlist->context();
     return m_file ? m_file->context() : nullptr;
 }

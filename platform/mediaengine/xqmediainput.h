@@ -3,8 +3,10 @@
 // - local files (plain paths, "ufile:" names, "ubf:" and "ubf3d:" stream files of a Blu-ray
 //   folder) through XqLocalInput, the safe opener of regular files;
 // - "udvd:ROOT/TITLE[:PART]" DVD titles and chapters: the cells of the title (or of the part)
-//   read through libdvdread into FFmpeg's MPEG program-stream demuxer.
-// Other names ("ubd:", "ubd3d:" playlists, "apple:") are refused until their readers exist.
+//   read through libdvdread into FFmpeg's MPEG program-stream demuxer;
+// - "ubd:DISC/N" and "ubd3d:DISC/N" Blu-ray playlists: the playlist's clips played by
+//   libbluray into FFmpeg's MPEG-TS demuxer (XqBDPlaylistInput).
+// Other names ("apple:") are refused.
 //
 // One object per use and thread; it owns what it opened. Never call avformat_close_input on
 // its context: close() or the destructor closes demuxer, I/O context and file or disc.
@@ -17,6 +19,7 @@
 
 struct AVDictionary;
 struct AVFormatContext;
+class XqBDPlaylistInput;
 class XqDVDTitleInput;
 class XqLocalInput;
 
@@ -36,14 +39,15 @@ public:
     void close();
     AVFormatContext *context() const;
 
-    // Of the name last opened: whether it asks for the 3D form of its source ("ubf3d:"), and
-    // the local file read (empty for a DVD title).
+    // Of the name last opened: whether it asks for the 3D form of its source ("ubf3d:",
+    // "ubd3d:"), and the local file read (empty for a DVD title or a Blu-ray playlist).
     bool is3D() const { return m_is3D; }
     QString localFile() const { return m_localFile; }
 
 private:
     std::unique_ptr<XqLocalInput> m_file;
     std::unique_ptr<XqDVDTitleInput> m_title;
+    std::unique_ptr<XqBDPlaylistInput> m_playlist;
     bool m_is3D = false;
     QString m_localFile;
 };

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -187,9 +188,45 @@ bool XqVideoView::isItemSelected(const QModelIndex &index) const
 
 QModelIndexList XqVideoView::selectedItems() const
 {
-    if (!selectionModel())
+    const QItemSelectionModel *selection = selectionModel();
+    if (!selection || !selection->model())
         return {};
-    return selectionModel()->selectedRows(0);
+    // The rows whose every column is selected, in the order QItemSelectionModel::selectedRows
+    // gives them. Its own answer tests each row against every range, which is quadratic in a
+    // scattered selection; removing such a selection row by row asks once per row. A range
+    // that spans the row's columns answers for it at once.
+    const QAbstractItemModel *model = selection->model();
+    const QItemSelection ranges = selection->selection();
+    // A row only partly in one range is whole when the ranges together hold each of its
+    // selectable columns.
+    auto wholeRow = [&](int row, const QModelIndex &parent) {
+        bool any = false;
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+            const QModelIndex cell = model->index(row, column, parent);
+            if (!(cell.flags() & Qt::ItemIsSelectable))
+                continue;
+            if (!ranges.contains(cell))
+                return false;
+            any = true;
+        }
+        return any;
+    };
+    QModelIndexList rows;
+    QSet<QPair<QModelIndex, int>> seen;
+    for (const QItemSelectionRange &range : ranges) {
+        if (!range.isValid())
+            continue;
+        const QModelIndex parent = range.parent();
+        const bool wholeRows = range.left() == 0 && range.right() >= model->columnCount(parent) - 1;
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (seen.contains({parent, row}))
+                continue;
+            seen.insert({parent, row});
+            if (wholeRows || wholeRow(row, parent))
+                rows.append(model->index(row, 0, parent));
+        }
+    }
+    return rows;
 }
 
 QModelIndex XqVideoView::currentItem() const

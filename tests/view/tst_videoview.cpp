@@ -146,6 +146,7 @@ private Q_SLOTS:
     void setModelAcceptsOnlyVideoModels();
     void modelGoingFirst();
     void selectionQueries();
+    void selectedItemsAnswerAsTheSelectionModel();
 
     void triggerOnce_data();
     void triggerOnce();
@@ -444,6 +445,71 @@ void TestVideoView::modelGoingFirst()
 }
 
 // Selection -------------------------------------------------------------------------
+
+void TestVideoView::selectedItemsAnswerAsTheSelectionModel()
+{
+    // Random selections over a tree of several columns, with partial rows, overlaps, toggles
+    // and deselections: the view answers the rows whose every column is in the effective
+    // selection, each once. (Qt's own selectedRows(0) answers that too, but quadratically,
+    // and after a toggle in one parent it can miss a row of another.)
+    Fixture f;
+    static const char *const keys[]
+        = {XqVideoModelItem::xqvideo_column_name, XqVideoModelItem::xqvideo_column_duration,
+           XqVideoModelItem::xqvideo_column_profile, nullptr};
+    f.model->setShownColumns(keys);
+    QList<RowShapeItem *> parents;
+    for (int i = 0; i < 30; ++i) {
+        RowShapeItem *top = f.add(QStringLiteral("top%1").arg(i));
+        if (i % 7 == 0) {
+            for (int c = 0; c < 5; ++c)
+                f.add(QStringLiteral("child%1.%2").arg(i).arg(c), top);
+            parents << top;
+        }
+    }
+    QVERIFY(f.show());
+    f.view->expandAll();
+    QList<QModelIndex> parentIndexes;
+    for (RowShapeItem *p : parents)
+        parentIndexes << f.index(p);
+    QItemSelectionModel *selection = f.view->selectionModel();
+    QRandomGenerator random(20261227);
+    const QItemSelectionModel::SelectionFlag commands[]
+        = {QItemSelectionModel::Select, QItemSelectionModel::Deselect, QItemSelectionModel::Toggle};
+    for (int step = 0; step < 400; ++step) {
+        const QModelIndex parent = random.bounded(3) == 0
+            ? parentIndexes.at(random.bounded(int(parentIndexes.size())))
+            : QModelIndex();
+        const int rowCount = f.model->rowCount(parent);
+        const int top = random.bounded(rowCount);
+        const int bottom = qMin(rowCount - 1, top + random.bounded(4));
+        const int left = random.bounded(3);
+        const int right = left + random.bounded(3 - left);
+        QItemSelectionModel::SelectionFlags flags = commands[random.bounded(3)];
+        if (random.bounded(4) == 0)
+            flags |= QItemSelectionModel::Rows;
+        if (random.bounded(10) == 0)
+            flags |= QItemSelectionModel::Clear;
+        selection->select(QItemSelection(f.model->index(top, left, parent),
+                                         f.model->index(bottom, right, parent)),
+                          flags);
+        // The rows whose every column the effective selection holds, each once.
+        const QItemSelection effective = selection->selection();
+        QSet<QPersistentModelIndex> expected;
+        for (const QModelIndex &p : QList<QModelIndex> {QModelIndex()} + parentIndexes) {
+            for (int row = 0; row < f.model->rowCount(p); ++row) {
+                bool whole = true;
+                for (int column = 0; column < 3 && whole; ++column)
+                    whole = effective.contains(f.model->index(row, column, p));
+                if (whole)
+                    expected.insert(f.model->index(row, 0, p));
+            }
+        }
+        const QModelIndexList answer = f.view->selectedItems();
+        const QSet<QPersistentModelIndex> got(answer.cbegin(), answer.cend());
+        QCOMPARE(got.size(), answer.size());
+        QCOMPARE(got, expected);
+    }
+}
 
 void TestVideoView::selectionQueries()
 {

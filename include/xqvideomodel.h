@@ -54,6 +54,10 @@ class XqMergedItem;
 class XqProfileItem;
 class XqWatermarkHelper;
 class QXQDVDInfoWrapper;
+// DVD loading (xqvideomodel_dvd.cpp).
+class XqDVDItem;
+class XqDVDTitleItem;
+class XqLoadDVDThread;
 
 class XQVIDEOEDITOR_EXPORT XqVideoModel : public QAbstractItemModel
 {
@@ -436,4 +440,41 @@ private:
     bool m_onlyTitleOut = true;
     bool m_onlyTitleAsked = false;
     // ---- end of list editing and conversion preparation ---------------------------
+
+    // ---- DVD loading: a disc or a folder holding VIDEO_TS, read by a loader thread while
+    // the modal progress dialog runs (xqvideomodel_dvd.cpp). -------------------------
+public:
+    // The IFO files of folder + "VIDEO_TS" (folder ends with "/" or "\"; one is added
+    // when it does not), then appendDVDIfos with the other arguments. False, after telling
+    // the user, when the folder holds no IFO file.
+    bool appendDVD(const QString &folder, bool reserved, const QModelIndex &profileIndex,
+                   QWidget *parent, bool showModeDialog, int mode);
+    bool appendDVDFolder(const QString &folder, bool reserved, const QModelIndex &profileIndex,
+                         QWidget *parent, bool showModeDialog, int mode);
+    // Loads a DVD from its IFO files: asks before it replaces a DVD already listed, asks for
+    // the loading mode when showModeDialog is set (the answer goes to "DVD/ShowModeSel" and
+    // "DVD/DVDLoadingMode"), then runs the loader and shows its failure. True unless a
+    // question was declined, the input was unusable, the mode question was cancelled or the
+    // load failed; a load the user cancelled is true and keeps the titles it delivered. The
+    // second argument is taken for the host's interface and not used.
+    bool appendDVDIfos(const QStringList &ifos, bool reserved, const QModelIndex &profileIndex,
+                       QWidget *parent, bool showModeDialog, int mode);
+    // Removes every DVD source (disc rows, DVD inputs of merged items, clips of DVD titles);
+    // next receives the row to make current. Always true.
+    bool removeDVDItem(XqVideoModelItem *&next);
+    // The loading mode of the last DVD load (1, 2 or 3), which orders its titles.
+    int dvdLoadingMode() const { return m_dvdLoadingMode; }
+
+public Q_SLOTS:
+    // One title from the DVD loader, on the model's thread while the loader waits.
+    void onLoadDVDFinished(XqDVDItem *pXqDVDItem, XqDVDTitleItem *pDVDTitle, QString strDVDPath,
+                           bool bFirst);
+    // The end of a DVD load that delivered nothing or whose delivery was stopped.
+    void onDVDLost(XqDVDItem *pXqDVDItem);
+
+private:
+    int m_dvdLoadingMode = 1;
+    QPointer<XqLoadDVDThread> m_dvdLoader;
+    QPointer<QWidget> m_loadDialogParent;
+    // ---- end of DVD loading ----------------------------------------------------------
 };

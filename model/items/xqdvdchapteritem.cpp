@@ -10,10 +10,11 @@ XqDVDChapterItem::~XqDVDChapterItem() = default;
 
 bool XqDVDChapterItem::initMediaData(const QString &prefix, const QString &path,
                                      const QModelIndex &profileIndex, AVFileMediaInfo *info,
-                                     QImage thumbnail, bool hasThumbnail)
+                                     QImage thumbnail, bool hasThumbnail,
+                                     const XqProfileItem *profile)
 {
     return XqDVDTitleItem::initDVDMediaData(this, prefix, path, profileIndex, info, thumbnail,
-                                            hasThumbnail);
+                                            hasThumbnail, profile);
 }
 
 XqVideoModelItem::ItemType XqDVDChapterItem::itemType()

@@ -20,7 +20,8 @@ public:
     // The title set-up (XqDVDTitleItem::initMediaData) applied to the chapter: the
     // output is named prefix + "_" + the input's name (Chapter_<title>_<part>).
     bool initMediaData(const QString &prefix, const QString &path, const QModelIndex &profileIndex,
-                       AVFileMediaInfo *info, QImage thumbnail, bool hasThumbnail);
+                       AVFileMediaInfo *info, QImage thumbnail, bool hasThumbnail,
+                       const XqProfileItem *profile = nullptr);
 
     ItemType itemType() override;
     bool isContainDVDItem() override;

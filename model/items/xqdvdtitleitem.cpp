@@ -30,19 +30,23 @@ XqDVDChapterItemContainer *XqDVDTitleItem::chapterContainer()
 
 bool XqDVDTitleItem::initMediaData(const QString &prefix, const QString &path,
                                    const QModelIndex &profileIndex, AVFileMediaInfo *info,
-                                   QImage thumbnail, bool hasThumbnail)
+                                   QImage thumbnail, bool hasThumbnail,
+                                   const XqProfileItem *profile)
 {
-    return initDVDMediaData(this, prefix, path, profileIndex, info, thumbnail, hasThumbnail);
+    return initDVDMediaData(this, prefix, path, profileIndex, info, thumbnail, hasThumbnail,
+                            profile);
 }
 
 bool XqDVDTitleItem::initDVDMediaData(XqMediaItem *row, const QString &prefix, const QString &path,
                                       const QModelIndex &profileIndex, AVFileMediaInfo *info,
-                                      QImage thumbnail, bool hasThumbnail)
+                                      QImage thumbnail, bool hasThumbnail,
+                                      const XqProfileItem *profile)
 {
     if (!loadRowInput(row, path, info, thumbnail, hasThumbnail))
         return false;
     const QString name = row->inputItem()->name();
-    initRowOutput(row, profileIndex, prefix.isEmpty() ? name : prefix + QLatin1Char('_') + name);
+    initRowOutput(row, profileIndex, prefix.isEmpty() ? name : prefix + QLatin1Char('_') + name,
+                  profile);
     return true;
 }
 

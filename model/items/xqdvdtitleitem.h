@@ -31,13 +31,17 @@ public:
 
     // Set-up from the DVD loader's probe: the input from path and info, the first
     // output named prefix + "_" + the input's name (the name alone for an empty
-    // prefix) with the profile. False when the input name does not fit the engine.
+    // prefix) with the profile (a given profile stands in for the one of the index, so
+    // that a loader thread need not ask the profile model). False when the input name
+    // does not fit the engine.
     bool initMediaData(const QString &prefix, const QString &path, const QModelIndex &profileIndex,
-                       AVFileMediaInfo *info, QImage thumbnail, bool hasThumbnail);
+                       AVFileMediaInfo *info, QImage thumbnail, bool hasThumbnail,
+                       const XqProfileItem *profile = nullptr);
     // The same set-up for any DVD row (titles and chapters).
     static bool initDVDMediaData(XqMediaItem *row, const QString &prefix, const QString &path,
                                  const QModelIndex &profileIndex, AVFileMediaInfo *info,
-                                 QImage thumbnail, bool hasThumbnail);
+                                 QImage thumbnail, bool hasThumbnail,
+                                 const XqProfileItem *profile = nullptr);
 
     int itemCount() const override;
     XqVideoModelItem *item(int row) const override;

@@ -12,6 +12,8 @@
 #include "xqvideomodelitemcontainer.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSize>
 #include <QTimer>
@@ -124,6 +126,38 @@ void XqAddRun::runNext()
     scheduleNext();
 }
 
+bool XqAddRun::runDiscLoad(QDialog &dialog, XqLoaderThread *loader)
+{
+    if (isRunOpen()) {
+        delete loader;
+        return false;
+    }
+    m_loadedCount = 0;
+    m_failedCount = 0;
+    m_loader = loader;
+    m_model->adoptLoaderThread(loader);
+    loader->setReceiverThread(m_model->thread());
+    connect(loader, &QThread::finished, &dialog, &QDialog::accept);
+    loader->start(QThread::InheritPriority);
+    dialog.exec();
+    // The dialog ends with the loader, unless something else ended it (a test's exec hook):
+    // the loader may then still wait on a hand-over that only this thread's event loop
+    // serves, so the wait runs that loop instead of blocking it.
+    if (!loader->isFinished()) {
+        QEventLoop loop;
+        connect(loader, &QThread::finished, &loop, &QEventLoop::quit);
+        if (!loader->isFinished())
+            loop.exec();
+    }
+    loader->wait();
+    loader->deleteLater();
+    m_loader = nullptr;
+    if (m_loadedCount > 0)
+        emit m_model->filesAppended();
+    scheduleNext();
+    return true;
+}
+
 XqLoaderThread *XqAddRun::makeFileLoader(XqVideoModel *model, const Request &request)
 {
     auto *loader = new XqLoadFilesThread(nullptr);
@@ -200,7 +234,8 @@ void XqAddRun::rowArrived(XqVideoModelItem *row)
     delivered(true);
 }
 
-void XqAddRun::childArrived(XqVideoModelItemContainer *node, XqVideoModelItem *child, bool first)
+void XqAddRun::childArrived(XqVideoModelItemContainer *node, XqVideoModelItem *child, bool first,
+                            int row)
 {
     XqVideoModelItemContainer *root = m_model->virtualRootItem();
     node->setParentItem(root);
@@ -210,7 +245,7 @@ void XqAddRun::childArrived(XqVideoModelItemContainer *node, XqVideoModelItem *c
         node->appendItem(child);
         root->insertChildItems({node}, -1);
     } else {
-        node->insertChildItem(child, -1);
+        node->insertChildItem(child, row);
     }
     delivered(true);
 }

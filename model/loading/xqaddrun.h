@@ -10,9 +10,15 @@
 // result dialog lists the refused entries and the model tells the host that rows were
 // added.
 //
-// Loaders hand over in three ways, the same for every loader (files today, discs later):
-// a first-level row (rowArrived), a child row of a node that arrives with its first
-// child (childArrived: the node is listed with it), and a refused entry (entryRefused).
+// Loaders hand over in three ways, the same for every loader (files and discs): a
+// first-level row (rowArrived), a child row of a node that arrives with its first child
+// (childArrived: the node is listed with it), and a refused entry (entryRefused).
+//
+// A disc load (runDiscLoad) is a run too, made at once by the model's disc operations,
+// which ask their own questions and show their own progress dialog and result: the run
+// starts the loader, waits for it and schedules it for deletion, takes in its titles
+// through childArrived and tells the host that rows were added. File requests made
+// meanwhile wait for it.
 // Every handed-over item gets output names unique in the list before it is listed. The
 // loader thread itself reads only the snapshot that its setLoadParam took (see
 // XqLoadSnapshot), never the model.
@@ -34,6 +40,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 class XqAddFileProcessingDlg;
 class XqCUEItem;
@@ -83,13 +90,24 @@ public:
     // Deliveries from the loader (through the model's slots).
     void entryStarted(const QString &path);
     void rowArrived(XqVideoModelItem *row);
-    void childArrived(XqVideoModelItemContainer *node, XqVideoModelItem *child, bool first);
+    // row: where a later child goes among the node's children (-1 appends).
+    void childArrived(XqVideoModelItemContainer *node, XqVideoModelItem *child, bool first,
+                      int row = -1);
     void sheetTrackArrived(XqCUEItem *sheet, XqCUEMediaItem *track, bool first);
     void entryRefused(const QString &path, const QString &error);
     // The user's cancel: the loader completes its entry, then stops.
     void cancel();
     // The loader's finished(); the loader that finished (a late one is passed over).
     void loaderFinished(QObject *loader);
+
+    // A disc load, run now: the caller has made the progress dialog and the loader (set up,
+    // its hand-overs connected, not started). The loader is adopted and started, the dialog
+    // runs modally until the loader's finished() accepts it, and the loader is waited for
+    // (never terminated: while it still runs, the model's event loop keeps serving its
+    // hand-overs) and scheduled for deletion. False, with the loader deleted and nothing
+    // started, while another run is open.
+    bool runDiscLoad(QDialog &dialog, XqLoaderThread *loader);
+    bool isRunOpen() const { return m_dialog || m_loader; }
 
     // The file loader of a request: XqLoadFilesThread with the request's parameters, its
     // deliveries connected to the model's loading slots.

@@ -110,8 +110,10 @@ bool DvdFixtures::run(const QString &program, const QStringList &arguments,
     QByteArray output;
     QElapsedTimer clock;
     clock.start();
+    const bool captured = outputFile.isEmpty();
     while (!process.waitForFinished(100)) {
-        output += process.readAll();
+        if (captured)
+            output += process.readAll();
         if (output.size() > 64 * 1024)
             output = output.right(16 * 1024);
         if (clock.elapsed() > kToolTimeoutMs) {
@@ -121,7 +123,8 @@ bool DvdFixtures::run(const QString &program, const QStringList &arguments,
             return false;
         }
     }
-    output += process.readAll();
+    if (captured)
+        output += process.readAll();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         m_error = QStringLiteral("%1 failed making %2: %3")
                       .arg(program, what, QString::fromLocal8Bit(output.right(4000)));

@@ -846,10 +846,11 @@ void TstConverter::badJobsFailAndLeaveNothing_data()
                                                      << ""
                                                      << "container"
                                                      << "No container";
+    // A DVD title of a disc that is not there: read like a file that is not there.
     QTest::newRow("disc title name") << "disc"
                                      << ""
                                      << ""
-                                     << "not a file";
+                                     << "cannot be read";
 }
 
 void TstConverter::badJobsFailAndLeaveNothing()

@@ -85,6 +85,8 @@ private slots:
     void fifoInVideoTsIsNeverWaitedOn();
     void menuProgressAndCancel();
     void titlesProbeInParallel();
+    void chaptersAndTitlesConvert_data();
+    void chaptersAndTitlesConvert();
 
 private:
     QString disc();
@@ -299,11 +301,11 @@ void TstDvdDisc::chapterLastsItsPart()
     const double shown = frames * 1001.0 / 30000.0;
     QVERIFY2(qAbs(shown - seconds) < 0.05,
              qPrintable(QStringLiteral("%1 frames against %2 s").arg(frames).arg(seconds)));
-    // The probe counts from the first sound of the part, which the stream carries a little
-    // ahead of its first picture.
+    // The sound the stream carries ahead of the part's first picture belongs to the part
+    // before; the part's own last sound comes from the start of the part after it.
     AVFileMediaInfo info;
     QVERIFY(QXQPreviewWrapper::GetFileInfo(name, &info));
-    QVERIFY2(qAbs(info.duration - seconds) < 0.5,
+    QVERIFY2(qAbs(info.duration - seconds) < 0.1,
              qPrintable(QStringLiteral("%1 against %2").arg(info.duration).arg(seconds)));
     QCOMPARE(info.audioCount, reader.get_audio_stream_cnt(0));
 }
@@ -525,6 +527,84 @@ void TstDvdDisc::titlesProbeInParallel()
     }
     for (auto &probe : probes)
         QVERIFY(probe.get());
+}
+
+void TstDvdDisc::chaptersAndTitlesConvert_data()
+{
+    QTest::addColumn<int>("titleSet");
+    QTest::addColumn<int>("part");
+    QTest::newRow("title 1, chapter 3") << 1 << 3;
+    QTest::newRow("title 1, chapter 1") << 1 << 1;
+    QTest::newRow("title 4, LPCM sound") << 2 << 0;
+}
+
+void TstDvdDisc::chaptersAndTitlesConvert()
+{
+    QFETCH(int, titleSet);
+    QFETCH(int, part);
+    QXQDVDInfoWrapper reader;
+    QVERIFY(reader.loadDVD(disc() + "/"));
+    QVERIFY(reader.load_ifo(titleSet));
+    const double seconds
+        = part > 0 ? reader.get_title_part_time(0, part - 1) : reader.get_title_time(0);
+    const QString name = titleName(disc(), reader.get_title_id(0), part);
+
+    // The input as the DVD loader makes it: the probe with the IFO's time.
+    AVFileMediaInfo info;
+    QVERIFY(QXQPreviewWrapper::GetFileInfo(name, &info));
+    info.duration = seconds;
+    CIInputFile *file = createInputFile(CIFileType_Main);
+    QVERIFY(file->setPath(name));
+    file->mediaInfo = info;
+    CIInput input;
+    input.AddFile(file, true);
+
+    const QString target = m_dir.filePath(QStringLiteral("dvd-%1-%2.mp4").arg(titleSet).arg(part));
+    COOutput output;
+    output.setFile(QStringLiteral("ufile:") + target);
+    qstrncpy(output.format, "mp4", sizeof(output.format));
+    qstrncpy(output.videoCodec, "libx264", sizeof(output.videoCodec));
+    qstrncpy(output.audioCodec, "aac", sizeof(output.audioCodec));
+    output.frameRate = -1;
+    output.audioValueA = 48000;
+    output.channels = 2;
+    qstrncpy(output.extraParams, "-preset ultrafast", sizeof(output.extraParams));
+
+    QXQConverterWrapper converter;
+    QSignalSpy stopped(&converter, &QXQConverterWrapper::convertStopped);
+    QStringList log;
+    connect(&converter, &QXQConverterWrapper::gotOutputLog, this,
+            [&log](const QString &line) { log << line; });
+    QVERIFY(converter.Init(QString(), false, QSize(), 0));
+    converter.AddTask(&output, &input);
+    converter.Start();
+    QVERIFY(stopped.count() > 0 || stopped.wait(120000));
+    QCOMPARE(stopped.count(), 1);
+    QVERIFY2(!stopped.first().at(0).toBool() && !stopped.first().at(1).toBool(),
+             qPrintable(log.join('\n')));
+
+    // The converted file lasts the chapter's (or title's) time, its picture and its sound
+    // from the start: no sound of the part before, none missing at the end.
+    AVFormatContext *fmt = nullptr;
+    QVERIFY(avformat_open_input(&fmt, QFile::encodeName(target).constData(), nullptr, nullptr)
+            == 0);
+    QVERIFY(avformat_find_stream_info(fmt, nullptr) >= 0);
+    int kinds = 0;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVStream *st = fmt->streams[i];
+        const double start
+            = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time * av_q2d(st->time_base);
+        const double length = st->duration * av_q2d(st->time_base);
+        kinds |= st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? 1 : 2;
+        QVERIFY2(qAbs(start) < 0.05 && qAbs(length - seconds) < 0.1,
+                 qPrintable(QStringLiteral("%1 stream from %2 s for %3 s against %4 s")
+                                .arg(av_get_media_type_string(st->codecpar->codec_type))
+                                .arg(start)
+                                .arg(length)
+                                .arg(seconds)));
+    }
+    avformat_close_input(&fmt);
+    QCOMPARE(kinds, 3);
 }
 
 QTEST_GUILESS_MAIN(TstDvdDisc)

@@ -11,6 +11,59 @@ extern "C" {
 namespace {
 
 constexpr int kIoBufferSize = 16 * DVD_VIDEO_LB_LEN;
+// Sectors looked at for sound ahead of the first picture, and the lead that is kept (in 90 kHz
+// ticks): a sound frame that starts with the picture, or just before it, stays.
+constexpr int64_t kLeadScanSectors = 1024;
+constexpr int64_t kLeadKept = 3000;
+
+// The first PES packet of a pack: the offset of its stream id byte, its stream (the sub-stream
+// for private stream 1) and its PTS (-1 when it has none); false for a pack without one.
+struct PesStart
+{
+    int idOffset = 0;
+    int stream = 0;
+    int64_t pts = -1;
+};
+
+bool firstPes(const unsigned char *pack, PesStart *pes)
+{
+    if (pack[0] != 0 || pack[1] != 0 || pack[2] != 1 || pack[3] != 0xBA || (pack[4] & 0xC0) != 0x40)
+        return false;
+    int at = 14 + (pack[13] & 0x07);
+    // A navigation pack starts with the system header.
+    if (at + 6 <= DVD_VIDEO_LB_LEN && pack[at] == 0 && pack[at + 1] == 0 && pack[at + 2] == 1
+        && pack[at + 3] == 0xBB)
+        at += 6 + (pack[at + 4] << 8 | pack[at + 5]);
+    if (at + 9 > DVD_VIDEO_LB_LEN || pack[at] != 0 || pack[at + 1] != 0 || pack[at + 2] != 1)
+        return false;
+    const unsigned char *p = pack + at;
+    const int id = p[3];
+    if (id < 0xBD || id == 0xBE || id == 0xBF || (p[6] & 0xC0) != 0x80)
+        return false;
+    pes->idOffset = at + 3;
+    const int headerLength = p[8];
+    pes->stream = id;
+    if (id == 0xBD && at + 9 + headerLength < DVD_VIDEO_LB_LEN)
+        pes->stream = 0x100 | p[9 + headerLength];
+    pes->pts = -1;
+    if ((p[7] & 0x80) && headerLength >= 5 && at + 14 <= DVD_VIDEO_LB_LEN) {
+        const unsigned char *t = p + 9;
+        pes->pts = (int64_t(t[0] >> 1) & 7) << 30 | int64_t(t[1]) << 22 | int64_t(t[2] >> 1) << 15
+            | int64_t(t[3]) << 7 | int64_t(t[4] >> 1);
+    }
+    return true;
+}
+
+bool isVideo(int stream)
+{
+    return stream >= 0xE0 && stream <= 0xEF;
+}
+
+// MPEG audio, or AC-3, DTS and LPCM in private stream 1.
+bool isSound(int stream)
+{
+    return (stream >= 0xC0 && stream <= 0xDF) || (stream >= 0x180 && stream <= 0x1AF);
+}
 
 // The title is read only through its cells: the demuxer opens nothing by name.
 int refuseNestedOpen(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
@@ -82,27 +135,38 @@ int XqDVDTitleInput::open(const QString &name, AVDictionary **options, int (*int
         close();
         return AVERROR_INVALIDDATA;
     }
-    m_cells = part > 0 ? layout.parts.at(part - 1).cells : layout.cells();
     m_vobs = m_disc.titleVobs(layout.titleSet);
     const int64_t available = m_disc.titleVobBlocks(layout.titleSet);
     if (!m_vobs) {
         close();
         return AVERROR(ENOENT);
     }
+    QVector<XqDVDCell> cells = part > 0 ? layout.parts.at(part - 1).cells : layout.cells();
     // Cells that point past the end of the VOB files would end the title in a read error
     // somewhere in its middle: such a title is not opened at all.
-    m_blocks = 0;
-    for (const XqDVDCell &cell : std::as_const(m_cells)) {
-        if (int64_t(cell.last) >= available) {
-            close();
-            return AVERROR_INVALIDDATA;
-        }
-        m_cellStart.append(m_blocks);
-        m_blocks += int64_t(cell.last) - cell.first + 1;
-    }
-    if (m_blocks == 0) {
+    const auto pastTheEnd = [available](const QVector<XqDVDCell> &list) {
+        return std::any_of(list.cbegin(), list.cend(), [available](const XqDVDCell &cell) {
+            return int64_t(cell.last) >= available;
+        });
+    };
+    if (cells.isEmpty() || pastTheEnd(cells)) {
         close();
         return AVERROR_INVALIDDATA;
+    }
+    m_span.setCells(cells);
+    m_leadPacks = leadingSound(m_span);
+    // The last sound of a chapter travels ahead of the next part's first picture.
+    if (part > 0 && part < layout.parts.size() && !pastTheEnd(layout.parts.at(part).cells)) {
+        Span next;
+        next.setCells(layout.parts.at(part).cells);
+        QList<int64_t> tail = leadingSound(next).keys();
+        std::sort(tail.begin(), tail.end());
+        for (int64_t index : std::as_const(tail)) {
+            XqDVDCell cell;
+            cell.first = cell.last = next.sector(index);
+            cells.append(cell);
+        }
+        m_span.setCells(cells);
     }
 
     auto *buffer = static_cast<unsigned char *>(av_malloc(kIoBufferSize));
@@ -145,10 +209,9 @@ void XqDVDTitleInput::close()
     // The VOB files belong to the disc, which closes them.
     m_vobs = nullptr;
     m_disc.close();
-    m_cells.clear();
-    m_cellStart.clear();
-    m_blocks = 0;
+    m_span = Span();
     m_position = 0;
+    m_leadPacks.clear();
 }
 
 int XqDVDTitleInput::readPacket(void *opaque, uint8_t *buffer, int size)
@@ -156,33 +219,76 @@ int XqDVDTitleInput::readPacket(void *opaque, uint8_t *buffer, int size)
     return static_cast<XqDVDTitleInput *>(opaque)->read(buffer, size);
 }
 
+void XqDVDTitleInput::Span::setCells(const QVector<XqDVDCell> &list)
+{
+    cells = list;
+    starts.clear();
+    blocks = 0;
+    for (const XqDVDCell &cell : list) {
+        starts.append(blocks);
+        blocks += int64_t(cell.last) - cell.first + 1;
+    }
+}
+
+uint32_t XqDVDTitleInput::Span::sector(int64_t index) const
+{
+    const int c
+        = int(std::upper_bound(starts.cbegin(), starts.cend(), index) - starts.cbegin()) - 1;
+    return uint32_t(cells.at(c).first + (index - starts.at(c)));
+}
+
+int XqDVDTitleInput::Span::read(dvd_file_t *vobs, int64_t first, int count, uint8_t *buffer) const
+{
+    int done = 0;
+    while (done < count && first + done < blocks) {
+        const int64_t block = first + done;
+        const int c
+            = int(std::upper_bound(starts.cbegin(), starts.cend(), block) - starts.cbegin()) - 1;
+        const XqDVDCell &cell = cells.at(c);
+        const int64_t inCell = block - starts.at(c);
+        const int64_t left = int64_t(cell.last) - cell.first + 1 - inCell;
+        const int n = int(std::min<int64_t>(left, count - done));
+        const ssize_t r = DVDReadBlocks(vobs, int(cell.first + inCell), size_t(n),
+                                        buffer + done * DVD_VIDEO_LB_LEN);
+        if (r <= 0)
+            break;
+        done += int(r);
+    }
+    return done > 0 ? done : -1;
+}
+
+int XqDVDTitleInput::readSectors(int64_t first, int count, uint8_t *buffer)
+{
+    const int done = m_span.read(m_vobs, first, count, buffer);
+    for (int i = 0; i < done && !m_leadPacks.isEmpty(); ++i) {
+        const auto lead = m_leadPacks.constFind(first + i);
+        if (lead != m_leadPacks.constEnd())
+            buffer[i * DVD_VIDEO_LB_LEN + lead.value()] = 0xBE; // padding stream
+    }
+    return done;
+}
+
 int XqDVDTitleInput::read(uint8_t *buffer, int size)
 {
-    const int64_t total = m_blocks * DVD_VIDEO_LB_LEN;
+    const int64_t total = m_span.blocks * DVD_VIDEO_LB_LEN;
     int done = 0;
     bool failed = false;
     while (done < size && m_position < total) {
         const int64_t block = m_position / DVD_VIDEO_LB_LEN;
         const int offset = int(m_position % DVD_VIDEO_LB_LEN);
-        const int c = int(std::upper_bound(m_cellStart.cbegin(), m_cellStart.cend(), block)
-                          - m_cellStart.cbegin())
-            - 1;
-        const XqDVDCell &cell = m_cells.at(c);
-        const int64_t inCell = block - m_cellStart.at(c);
-        const int64_t left = int64_t(cell.last) - cell.first + 1 - inCell;
-        const int sector = int(cell.first + inCell);
         if (offset == 0 && size - done >= DVD_VIDEO_LB_LEN) {
-            const size_t count = size_t(std::min<int64_t>(left, (size - done) / DVD_VIDEO_LB_LEN));
-            const ssize_t r = DVDReadBlocks(m_vobs, sector, count, buffer + done);
+            const int count
+                = int(std::min<int64_t>(m_span.blocks - block, (size - done) / DVD_VIDEO_LB_LEN));
+            const int r = readSectors(block, count, buffer + done);
             if (r <= 0) {
                 failed = true;
                 break;
             }
-            done += int(r) * DVD_VIDEO_LB_LEN;
+            done += r * DVD_VIDEO_LB_LEN;
             m_position += int64_t(r) * DVD_VIDEO_LB_LEN;
         } else {
             unsigned char sectorData[DVD_VIDEO_LB_LEN];
-            if (DVDReadBlocks(m_vobs, sector, 1, sectorData) != 1) {
+            if (readSectors(block, 1, sectorData) != 1) {
                 failed = true;
                 break;
             }
@@ -197,10 +303,63 @@ int XqDVDTitleInput::read(uint8_t *buffer, int size)
     return failed ? AVERROR(EIO) : AVERROR_EOF;
 }
 
+QHash<int64_t, int> XqDVDTitleInput::leadingSound(const Span &span) const
+{
+    struct Candidate
+    {
+        int64_t sector;
+        int idOffset;
+        int stream;
+        int64_t pts;
+    };
+    QList<Candidate> candidates;
+    int64_t firstPicture = -1;
+    int64_t pictureSector = -1;
+    const int64_t sectors = std::min(span.blocks, kLeadScanSectors);
+    QByteArray data(int(sectors) * DVD_VIDEO_LB_LEN, Qt::Uninitialized);
+    auto *bytes = reinterpret_cast<uint8_t *>(data.data());
+    const int read = span.read(m_vobs, 0, int(sectors), bytes);
+    QHash<int, bool> reached; // per sound stream: a packet at or after the first picture
+    for (int64_t i = 0; i < read; ++i) {
+        PesStart pes;
+        if (!firstPes(bytes + i * DVD_VIDEO_LB_LEN, &pes))
+            continue;
+        if (isVideo(pes.stream)) {
+            if (firstPicture < 0 && pes.pts >= 0) {
+                firstPicture = pes.pts;
+                pictureSector = i;
+            }
+            continue;
+        }
+        if (!isSound(pes.stream))
+            continue;
+        if (firstPicture >= 0 && pes.pts >= 0 && pes.pts + kLeadKept >= firstPicture)
+            reached[pes.stream] = true;
+        if (!reached.value(pes.stream))
+            candidates.append({i, pes.idOffset, pes.stream, pes.pts});
+        // Every stream seen has reached the picture a while after it: the lead is known.
+        if (firstPicture >= 0 && i > pictureSector + 64
+            && std::all_of(reached.cbegin(), reached.cend(), [](bool r) { return r; }))
+            break;
+    }
+    QHash<int64_t, int> lead;
+    if (firstPicture < 0)
+        return lead;
+    // A packet without a time continues the one before it in its stream.
+    QHash<int, bool> dropping;
+    for (const Candidate &c : std::as_const(candidates)) {
+        if (c.pts >= 0)
+            dropping[c.stream] = c.pts + kLeadKept < firstPicture;
+        if (dropping.value(c.stream))
+            lead.insert(c.sector, c.idOffset);
+    }
+    return lead;
+}
+
 int64_t XqDVDTitleInput::seek(void *opaque, int64_t offset, int whence)
 {
     auto *self = static_cast<XqDVDTitleInput *>(opaque);
-    const int64_t total = self->m_blocks * DVD_VIDEO_LB_LEN;
+    const int64_t total = self->m_span.blocks * DVD_VIDEO_LB_LEN;
     whence &= ~AVSEEK_FORCE;
     int64_t target = 0;
     switch (whence) {

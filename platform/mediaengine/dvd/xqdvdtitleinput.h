@@ -8,11 +8,17 @@
 // holding VIDEO_TS, keeps its trailing "/" and may itself hold "/" and ":"); TITLE is the
 // disc's title number, PART the part number, both from 1.
 //
+// A chapter plays its own pictures and the sound that goes with them, as a DVD player plays
+// it: the packs of sound that the stream carries ahead of the chapter's first picture (the end
+// of the part before, sent early with it) are read as padding, and the same lead of the part
+// after it (this part's last sound) is read after the part's own cells.
+//
 // One object per use and thread; it owns the disc, the I/O context and the demuxer it opened.
 #pragma once
 
 #include "xqdvddisc.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -46,14 +52,31 @@ private:
     static int readPacket(void *opaque, uint8_t *buffer, int size);
     static int64_t seek(void *opaque, int64_t offset, int whence);
     int read(uint8_t *buffer, int size);
+    // Cells read as one run of sectors.
+    struct Span
+    {
+        QVector<XqDVDCell> cells;
+        QVector<int64_t> starts; // sectors of the run before each cell
+        int64_t blocks = 0;
+        void setCells(const QVector<XqDVDCell> &cells);
+        // The VOB sector of a sector of the run.
+        uint32_t sector(int64_t index) const;
+        // Reads sectors of the run into buffer; the count read, or -1.
+        int read(dvd_file_t *vobs, int64_t first, int count, uint8_t *buffer) const;
+    };
+    // The packs of sound at the start of span that go before its first picture: sector of
+    // the span and the offset of the packet's stream id byte in it.
+    QHash<int64_t, int> leadingSound(const Span &span) const;
+    // Reads sectors of what is read into buffer, the leading sound turned to padding.
+    int readSectors(int64_t first, int count, uint8_t *buffer);
 
     XqDVDDisc m_disc;
     dvd_file_t *m_vobs = nullptr;
-    QVector<XqDVDCell> m_cells;
-    // Sectors of the joined cells before each cell, and in all.
-    QVector<int64_t> m_cellStart;
-    int64_t m_blocks = 0;
+    Span m_span;
     int64_t m_position = 0; // bytes into the joined cells
+    // Sectors whose sound packet goes before the first picture, with the offset of the
+    // packet's stream id byte in the sector.
+    QHash<int64_t, int> m_leadPacks;
     AVIOContext *m_io = nullptr;
     AVFormatContext *m_format = nullptr;
 };

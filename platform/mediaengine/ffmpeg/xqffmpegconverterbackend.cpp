@@ -300,7 +300,7 @@ bool XqFfmpegConverterBackend::Job::convertInput(int index, XqOutputFormat forma
     if (inputEnded && expected > 0
         && m_source.reached() < expected - std::max(kShortBy, expected * kShortByShare)) {
         *why = QStringLiteral("The input %1 ends after %2 s of %3 s: it is truncated or damaged.")
-                   .arg(XqMediaSource::localFile(input))
+                   .arg(XqMediaSource::displayName(input))
                    .arg(m_source.reached(), 0, 'f', 2)
                    .arg(expected, 0, 'f', 2);
         return false;
@@ -308,7 +308,7 @@ bool XqFfmpegConverterBackend::Job::convertInput(int index, XqOutputFormat forma
     // A source deleted or replaced meanwhile is no longer the list's source.
     if (!m_source.stillThere()) {
         *why = QStringLiteral("The input %1 was deleted or replaced during the conversion.")
-                   .arg(XqMediaSource::localFile(input));
+                   .arg(XqMediaSource::displayName(input));
         return false;
     }
     m_source.close();

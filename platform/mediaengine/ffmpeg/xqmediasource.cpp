@@ -51,18 +51,28 @@ QString XqMediaSource::localFile(const CIInput &input)
     return XqMediaProbe::resolve(main->pathName()).file;
 }
 
+QString XqMediaSource::displayName(const CIInput &input)
+{
+    const QString file = localFile(input);
+    if (!file.isEmpty())
+        return file;
+    const CIInputFile *main = input.GetMainInput();
+    return main ? main->pathName() : QString();
+}
+
 bool XqMediaSource::open(const CIInput &input, bool wantVideo, bool wantAudio, int threads,
                          int (*interrupt)(void *), void *opaque, XqLogRoute *log, QString *error)
 {
     close();
     const CIInputFile *main = input.GetMainInput();
     const QString name = main ? main->pathName() : QString();
-    const QString file = localFile(input);
-    if (file.isEmpty()) {
+    const QString file = displayName(input);
+    int r = m_input.open(name, nullptr, interrupt, opaque);
+    if (r == AVERROR(ENOSYS)) {
         *error = QStringLiteral("The input \"%1\" is not a file this engine reads.").arg(name);
+        close();
         return false;
     }
-    int r = m_input.open(file, nullptr, interrupt, opaque);
     if (r >= 0) {
         m_format = m_input.context();
         r = avformat_find_stream_info(m_format, nullptr);
@@ -72,11 +82,13 @@ bool XqMediaSource::open(const CIInput &input, bool wantVideo, bool wantAudio, i
         close();
         return false;
     }
+    // A local file is watched for being deleted or replaced while it is read.
     struct stat st
     {
     };
-    if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
-        m_file = file;
+    const QString local = m_input.localFile();
+    if (!local.isEmpty() && ::stat(QFile::encodeName(local).constData(), &st) == 0) {
+        m_file = local;
         m_device = quint64(st.st_dev);
         m_inode = quint64(st.st_ino);
     }

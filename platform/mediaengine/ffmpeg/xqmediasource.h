@@ -13,7 +13,7 @@
 
 #include "xqeditgraphbuilder.h"
 #include "xqfiltergraph.h"
-#include "xqlocalinput.h"
+#include "xqmediainput.h"
 
 #include <QString>
 
@@ -32,10 +32,14 @@ public:
     XqMediaSource(const XqMediaSource &) = delete;
     XqMediaSource &operator=(const XqMediaSource &) = delete;
 
-    // The local file an input record's main file names; empty when it is not a local file.
+    // The local file an input record's main file names; empty when it is not a local file (a
+    // DVD title reads the cells of several files).
     static QString localFile(const CIInput &input);
+    // What messages call the input: its local file, else its name ("udvd:...").
+    static QString displayName(const CIInput &input);
 
-    // Opens the main file of input and the decoders of its selected streams (the picture and
+    // Opens the main file of input (through the engine's input opener: a local file or a DVD
+    // title) and the decoders of its selected streams (the picture and
     // the sound only when wanted); false with the reason. threads: decoder threads (at least 1).
     bool open(const CIInput &input, bool video, bool audio, int threads, int (*interrupt)(void *),
               void *opaque, XqLogRoute *log, QString *error);
@@ -81,7 +85,7 @@ private:
     void freeDecoder(Decoder *d);
     int receive(Decoder *d, AVFrame *frame);
 
-    XqLocalInput m_input;
+    XqMediaInput m_input;
     AVFormatContext *m_format = nullptr;
     AVPacket *m_packet = nullptr;
     Decoder m_video;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Generates a few small sample media files for the example host:
-# a video with audio, an audio file, and a CUE sheet with its audio.
+# a video with audio, an audio file, a CUE sheet with its audio and a DVD folder.
 # Usage: make-samples.sh <folder>. Existing samples are kept.
 set -euo pipefail
 dir="${1:?folder}"
@@ -48,4 +48,31 @@ FILE "Sample Album.flac" WAVE
     TITLE "Third Track"
     INDEX 01 00:06:00
 CUE
+fi
+# A DVD folder: two titles (the first in three chapters) in English AC-3 and French MPEG
+# audio, authored with dvdauthor.
+if [ ! -s "$dir/Sample DVD/VIDEO_TS/VIDEO_TS.IFO" ] && command -v dvdauthor >/dev/null; then
+    work="$dir/.partial-dvd"
+    rm -rf "$work" && mkdir -p "$work"
+    for t in 1:9 2:4; do
+        n="${t%%:*}"; seconds="${t##*:}"
+        ff "$work/title$n.mpg" -f lavfi -i "testsrc2=duration=$seconds:size=352x240:rate=30000/1001" \
+           -f lavfi -i "sine=frequency=440:duration=$seconds:sample_rate=48000" \
+           -f lavfi -i "sine=frequency=660:duration=$seconds:sample_rate=48000" \
+           -map 0:v -map 1:a -map 2:a -c:v mpeg2video -b:v 2000k -aspect 4:3 \
+           -c:a:0 ac3 -c:a:1 mp2 -b:a 128k -ac 2 -f dvd
+    done
+    cat > "$work/dvd.xml" <<XML
+<dvdauthor dest="$work/disc">
+ <vmgm />
+ <titleset><titles>
+  <video format="ntsc" aspect="4:3" resolution="352x240"/>
+  <audio lang="en" format="ac3"/><audio lang="fr" format="mp2"/>
+  <pgc><vob file="$work/title1.mpg" chapters="0,3,6"/></pgc>
+  <pgc><vob file="$work/title2.mpg"/></pgc>
+ </titles></titleset>
+</dvdauthor>
+XML
+    VIDEO_FORMAT=NTSC dvdauthor -x "$work/dvd.xml" >/dev/null 2>&1
+    rm -rf "$dir/Sample DVD" && mv "$work/disc" "$dir/Sample DVD" && rm -rf "$work"
 fi

@@ -26,7 +26,7 @@ samples="${XQ_SAMPLES_DIR:-$HOME/XqVideoEditor Samples}"
 
 host=("$build/host/xqhost" --skin "$prefix/share/xqvideoeditor/skin/default.qss" "$@"
       "$samples/Sample Video.mp4" "$samples/Sample Clip.mkv" "$samples/Sample Song.mp3"
-      "$samples/Sample Album.cue")
+      "$samples/Sample Album.cue" "$samples/Sample DVD")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
     screenshot=no
     for arg in "$@"; do

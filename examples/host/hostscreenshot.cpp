@@ -19,8 +19,9 @@
 
 namespace {
 
-// Watches the dialogs of add runs as they show: the progress dialog's end is the end
-// of the run; a result dialog is accepted at once.
+// Watches the dialogs of add runs as they show: the progress dialog's end (of files or
+// of a DVD) is the end of the run; a result dialog and the DVD mode question are accepted
+// at once.
 class AddRunWatcher : public QObject
 {
 public:
@@ -39,7 +40,9 @@ protected:
         if (event->type() != QEvent::Show || !object->isWidgetType())
             return false;
         const char *name = object->metaObject()->className();
-        if (qstrcmp(name, "XqAddFileProcessingDlg") == 0 && !m_watched.contains(object)) {
+        const bool progress = qstrcmp(name, "XqAddFileProcessingDlg") == 0
+            || qstrcmp(name, "XqAddDVDProcessingDlg") == 0;
+        if (progress && !m_watched.contains(object)) {
             m_watched << object;
             connect(object, &QObject::destroyed, m_loop, &QEventLoop::quit);
         } else if (qstrcmp(name, "XqAddFileResultDlg") == 0) {
@@ -50,6 +53,9 @@ protected:
             // Converting again into the same folder: keep the files there, for this output
             // and the following ones, so the new ones get new names ("name(2)").
             keepExistingFiles(static_cast<QWidget *>(object));
+        } else if (qstrcmp(name, "XqDVDParserModeDlg") == 0) {
+            // The DVD loading mode as offered.
+            QMetaObject::invokeMethod(object, "accept", Qt::QueuedConnection);
         }
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "hostclip.h"
 #include "hostconvert.h"
+#include "hostdvd.h"
 #include "hosteditor.h"
 #include "hostprepare.h"
 #include "hostproperties.h"
@@ -59,6 +60,8 @@ HostWindow::HostWindow()
     m_profileBox->setProfileModel(m_profiles, m_profiles->defaultIndex());
     m_profileBox->setMinimumWidth(260);
     tools->addWidget(m_profileBox);
+    m_dvd = new HostDvd(m_model, m_view, m_profileBox, this);
+    m_dvd->addActions(tools);
     addToolBarBreak();
     m_prepare = new HostPrepare(m_model, m_view, m_profileBox, this);
     m_prepare->addActions(addToolBar(tr("Conversion")));
@@ -104,8 +107,10 @@ QModelIndex HostWindow::profileForNewFiles() const
     return chosen.isValid() ? chosen : m_profiles->defaultIndex();
 }
 
-void HostWindow::addPaths(const QStringList &paths)
+void HostWindow::addPaths(const QStringList &given)
 {
+    // A folder holding VIDEO_TS is a DVD.
+    const QStringList paths = m_dvd->loadDvdFolders(given);
     if (paths.isEmpty())
         return;
     m_model->appendFilesWithProfiles(paths, false, {profileForNewFiles()}, false, false, this,

@@ -15,6 +15,7 @@ class XqVideoModel;
 class XqVideoView;
 class XqProfileBox;
 class QLabel;
+class HostDvd;
 class HostPrepare;
 class HostConvert;
 class HostEditor;
@@ -30,7 +31,7 @@ public:
     HostPrepare *prepare() const { return m_prepare; }
     HostConvert *convert() const { return m_convert; }
     HostEditor *editor() const { return m_editor; }
-    // Adds files and folders with the profile chosen in the toolbar.
+    // Adds files, folders and DVD folders with the profile chosen in the toolbar.
     void addPaths(const QStringList &paths);
     void expandAll();
 
@@ -56,4 +57,5 @@ private:
     HostPrepare *m_prepare = nullptr;
     HostConvert *m_convert = nullptr;
     HostEditor *m_editor = nullptr;
+    HostDvd *m_dvd = nullptr;
 };

@@ -42,7 +42,8 @@ bool isAnaglyph(int type)
 } // namespace
 
 Xq3DPageBinder::Xq3DPageBinder(Ui::XqVideoEditorEx *form, XqEditSession *session, QWidget *panel)
-    : XqEditPageBinder(form, session, panel)
+    : XqEditPageBinder(session, panel, "XqVideoEditorEx")
+    , ui(form)
     , m_kindGroup(new QButtonGroup(this))
     , m_splitGroup(new QButtonGroup(this))
 {

@@ -9,6 +9,10 @@
 class QButtonGroup;
 class QComboBox;
 
+namespace Ui {
+class XqVideoEditorEx;
+}
+
 class Xq3DPageBinder : public XqEditPageBinder
 {
     Q_OBJECT
@@ -46,6 +50,7 @@ private:
     void onTypeControlChanged();
     void selectAnaglyph(int type);
 
+    Ui::XqVideoEditorEx *ui;
     QButtonGroup *m_kindGroup = nullptr;
     QButtonGroup *m_splitGroup = nullptr;
     bool m_depthAdjustable = true;

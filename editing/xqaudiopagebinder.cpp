@@ -1,31 +1,34 @@
 #include "xqaudiopagebinder.h"
 
-#include "ui_xqvideoeditorex.h"
 #include "xqeditsession.h"
 
 #include <ciinput.h>
 
-XqAudioPageBinder::XqAudioPageBinder(Ui::XqVideoEditorEx *form, XqEditSession *session,
-                                     QWidget *panel)
-    : XqEditPageBinder(form, session, panel)
+#include <QAbstractSlider>
+#include <QSpinBox>
+
+XqAudioPageBinder::XqAudioPageBinder(const Controls &controls, XqEditSession *session,
+                                     QWidget *panel, const char *context)
+    : XqEditPageBinder(session, panel, context)
+    , ui(controls)
 {
-    pairSliderAndSpin(ui->outputVolume, ui->spinOutputVolume, [this] { onAudioSettingChanged(); });
+    pairSliderAndSpin(ui.outputVolume, ui.spinOutputVolume, [this] { onAudioSettingChanged(); });
 }
 
 void XqAudioPageBinder::fill()
 {
     Guard guard(this);
     const int percent = XqEditSession::volumePercent(m_session->input()->effectA.volume);
-    ui->outputVolume->setValue(percent);
-    ui->spinOutputVolume->setValue(percent);
+    ui.outputVolume->setValue(percent);
+    ui.spinOutputVolume->setValue(percent);
 }
 
 void XqAudioPageBinder::reset()
 {
     {
         Guard guard(this);
-        ui->outputVolume->setValue(100);
-        ui->spinOutputVolume->setValue(100);
+        ui.outputVolume->setValue(100);
+        ui.spinOutputVolume->setValue(100);
     }
     onAudioSettingChanged();
 }
@@ -34,7 +37,7 @@ void XqAudioPageBinder::onAudioSettingChanged()
 {
     if (isGuarded())
         return;
-    m_session->setVolumePercent(ui->outputVolume->value());
+    m_session->setVolumePercent(ui.outputVolume->value());
     m_session->pushVolume();
     m_session->changed();
 }

@@ -1,9 +1,14 @@
 #include "xqcroppagebinder.h"
 
-#include "ui_xqvideoeditorex.h"
 #include "xqeditsession.h"
 
+#include <bqvideooperationviewer.h>
+
 #include <ciinput.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 
 namespace {
 struct Entry
@@ -25,12 +30,13 @@ const Entry kAspectModes[] = {
     {XqCropHelper::Aspect_4_3, "4:3", false},
 };
 
-template<std::size_t N> void refill(QComboBox *box, const Entry (&entries)[N])
+template<std::size_t N>
+void refill(const XqEditPageBinder &binder, QComboBox *box, const Entry (&entries)[N])
 {
     const QVariant chosen = box->currentData();
     box->clear();
     for (const Entry &entry : entries)
-        box->addItem(entry.translated ? XqEditPageBinder::panelText(entry.text)
+        box->addItem(entry.translated ? binder.panelText(entry.text)
                                       : QString::fromLatin1(entry.text),
                      entry.value);
     const int row = chosen.isValid() ? box->findData(chosen) : -1;
@@ -46,31 +52,32 @@ void selectData(QComboBox *box, int value)
 }
 } // namespace
 
-XqCropPageBinder::XqCropPageBinder(Ui::XqVideoEditorEx *form, XqEditSession *session,
-                                   QWidget *panel)
-    : XqEditPageBinder(form, session, panel)
+XqCropPageBinder::XqCropPageBinder(const Controls &controls, XqEditSession *session, QWidget *panel,
+                                   const char *context)
+    : XqEditPageBinder(session, panel, context)
+    , ui(controls)
 {
     fillComboBoxes();
     const auto valueChanged = QOverload<int>::of(&QSpinBox::valueChanged);
-    connect(ui->spinCropLeft, valueChanged, this, &XqCropPageBinder::onSpinCropLeftChanged);
-    connect(ui->spinCropTop, valueChanged, this, &XqCropPageBinder::onSpinCropTopChanged);
-    connect(ui->spinCropWidth, valueChanged, this, &XqCropPageBinder::onSpinCropWidthChanged);
-    connect(ui->spinCropHeight, valueChanged, this, &XqCropPageBinder::onSpinCropHeightChanged);
-    connect(ui->cmbZoomMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+    connect(ui.spinCropLeft, valueChanged, this, &XqCropPageBinder::onSpinCropLeftChanged);
+    connect(ui.spinCropTop, valueChanged, this, &XqCropPageBinder::onSpinCropTopChanged);
+    connect(ui.spinCropWidth, valueChanged, this, &XqCropPageBinder::onSpinCropWidthChanged);
+    connect(ui.spinCropHeight, valueChanged, this, &XqCropPageBinder::onSpinCropHeightChanged);
+    connect(ui.cmbZoomMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &XqCropPageBinder::onZoomModeCurrendIndexChanged);
-    connect(ui->chkKeepAspectRatio, &QCheckBox::stateChanged, this,
+    connect(ui.chkKeepAspectRatio, &QCheckBox::stateChanged, this,
             &XqCropPageBinder::onKeepAspectRatioStateChanged);
-    connect(ui->cmbAspectRatioMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+    connect(ui.cmbAspectRatioMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &XqCropPageBinder::onAspectRatioModeCurrentIndexChanged);
-    connect(ui->frmOrgVideoViewer, &BqVideoOperationViewer::focusRectChanged, this,
+    connect(ui.viewer, &BqVideoOperationViewer::focusRectChanged, this,
             &XqCropPageBinder::onOrgVideoFocusRectChanged);
 }
 
 void XqCropPageBinder::fillComboBoxes()
 {
     Guard guard(this);
-    refill(ui->cmbZoomMode, kZoomModes);
-    refill(ui->cmbAspectRatioMode, kAspectModes);
+    refill(*this, ui.cmbZoomMode, kZoomModes);
+    refill(*this, ui.cmbAspectRatioMode, kAspectModes);
 }
 
 QSize XqCropPageBinder::source() const
@@ -87,10 +94,10 @@ void XqCropPageBinder::showRect()
 {
     Guard guard(this);
     const CICropAndZoom &crop = m_session->input()->cropAndZoom;
-    ui->spinCropLeft->setValue(crop.left);
-    ui->spinCropWidth->setValue(crop.width);
-    ui->spinCropTop->setValue(crop.top);
-    ui->spinCropHeight->setValue(crop.height);
+    ui.spinCropLeft->setValue(crop.left);
+    ui.spinCropWidth->setValue(crop.width);
+    ui.spinCropTop->setValue(crop.top);
+    ui.spinCropHeight->setValue(crop.height);
 }
 
 void XqCropPageBinder::fill()
@@ -98,19 +105,20 @@ void XqCropPageBinder::fill()
     Guard guard(this);
     const XqCropHelper &settings = m_session->crop();
     const CICropAndZoom &crop = m_session->input()->cropAndZoom;
-    ui->chkKeepAspectRatio->setChecked(settings.keepAspectRatio);
-    ui->cmbAspectRatioMode->setEnabled(settings.keepAspectRatio);
-    selectData(ui->cmbAspectRatioMode, settings.aspectRatioMode);
-    selectData(ui->cmbZoomMode, crop.zoomMode);
+    ui.chkKeepAspectRatio->setChecked(settings.keepAspectRatio);
+    ui.cmbAspectRatioMode->setEnabled(settings.keepAspectRatio);
+    selectData(ui.cmbAspectRatioMode, settings.aspectRatioMode);
+    selectData(ui.cmbZoomMode, crop.zoomMode);
     const QSize frame = source();
     if (!frame.isEmpty()) {
-        ui->spinCropLeft->setRange(0, frame.width() - MinimumSize);
-        ui->spinCropWidth->setRange(MinimumSize, frame.width());
-        ui->spinCropTop->setRange(0, frame.height() - MinimumSize);
-        ui->spinCropHeight->setRange(MinimumSize, frame.height());
+        const QSize minimum = ui.minimumSize;
+        ui.spinCropLeft->setRange(0, frame.width() - minimum.width());
+        ui.spinCropWidth->setRange(minimum.width(), frame.width());
+        ui.spinCropTop->setRange(0, frame.height() - minimum.height());
+        ui.spinCropHeight->setRange(minimum.height(), frame.height());
     }
     showRect();
-    ui->frmOrgVideoViewer->onFocusRectChanged(QRect(crop.left, crop.top, crop.width, crop.height));
+    ui.viewer->onFocusRectChanged(QRect(crop.left, crop.top, crop.width, crop.height));
 }
 
 void XqCropPageBinder::reset()
@@ -118,15 +126,14 @@ void XqCropPageBinder::reset()
     {
         Guard guard(this);
         m_session->resetCrop();
-        ui->chkKeepAspectRatio->setChecked(true);
-        ui->cmbAspectRatioMode->setEnabled(true);
-        selectData(ui->cmbAspectRatioMode, XqCropHelper::Aspect_Source);
+        ui.chkKeepAspectRatio->setChecked(true);
+        ui.cmbAspectRatioMode->setEnabled(true);
+        selectData(ui.cmbAspectRatioMode, XqCropHelper::Aspect_Source);
         onProcKeepAspectRatio(true);
         showRect();
         const CICropAndZoom &crop = m_session->input()->cropAndZoom;
-        ui->frmOrgVideoViewer->onFocusRectChanged(
-            QRect(crop.left, crop.top, crop.width, crop.height));
-        selectData(ui->cmbZoomMode, crop.zoomMode);
+        ui.viewer->onFocusRectChanged(QRect(crop.left, crop.top, crop.width, crop.height));
+        selectData(ui.cmbZoomMode, crop.zoomMode);
     }
     m_session->pushCrop();
     m_session->changed();
@@ -139,7 +146,7 @@ void XqCropPageBinder::onProcKeepAspectRatio(bool init)
     const XqCropHelper &settings = m_session->crop();
     const CICropAndZoom &crop = m_session->input()->cropAndZoom;
     const QSize frame = source();
-    BqVideoOperationViewer *viewer = ui->frmOrgVideoViewer;
+    BqVideoOperationViewer *viewer = ui.viewer;
     const bool keep = settings.keepAspectRatio;
     switch (settings.aspectRatioMode) {
     case XqCropHelper::Aspect_Source:
@@ -166,17 +173,17 @@ void XqCropPageBinder::onSpinCropLeftChanged(int value)
         return;
     if (value + crop.width > source().width()) {
         // The change comes back through this handler with a value that fits.
-        ui->spinCropLeft->setValue(source().width() - crop.width);
+        ui.spinCropLeft->setValue(source().width() - crop.width);
         return;
     }
-    ui->frmOrgVideoViewer->onFocusLeftChanged(value);
-    const int left = ui->frmOrgVideoViewer->focusRect().left();
+    ui.viewer->onFocusLeftChanged(value);
+    const int left = ui.viewer->focusRect().left();
     if (left != crop.left) {
         crop.left = left;
-        setQuietly(ui->spinCropLeft, left);
+        setQuietly(ui.spinCropLeft, left);
         onCropSettingChanged();
     } else {
-        setQuietly(ui->spinCropLeft, crop.left);
+        setQuietly(ui.spinCropLeft, crop.left);
     }
 }
 
@@ -186,17 +193,17 @@ void XqCropPageBinder::onSpinCropTopChanged(int value)
     if (!canEdit() || value == crop.top)
         return;
     if (value + crop.height > source().height()) {
-        ui->spinCropTop->setValue(source().height() - crop.height);
+        ui.spinCropTop->setValue(source().height() - crop.height);
         return;
     }
-    ui->frmOrgVideoViewer->onFocusTopChanged(value);
-    const int top = ui->frmOrgVideoViewer->focusRect().top();
+    ui.viewer->onFocusTopChanged(value);
+    const int top = ui.viewer->focusRect().top();
     if (top != crop.top) {
         crop.top = top;
-        setQuietly(ui->spinCropTop, top);
+        setQuietly(ui.spinCropTop, top);
         onCropSettingChanged();
     } else {
-        setQuietly(ui->spinCropTop, crop.top);
+        setQuietly(ui.spinCropTop, crop.top);
     }
 }
 
@@ -205,26 +212,26 @@ void XqCropPageBinder::onSpinCropWidthChanged(int value)
     CICropAndZoom &crop = m_session->input()->cropAndZoom;
     if (!canEdit() || value == crop.width)
         return;
-    if (value < MinimumSize) {
-        ui->spinCropWidth->setValue(MinimumSize);
+    if (value < ui.minimumSize.width()) {
+        ui.spinCropWidth->setValue(ui.minimumSize.width());
         return;
     }
     if (value + crop.left > source().width()) {
-        ui->spinCropWidth->setValue(source().width() - crop.left);
+        ui.spinCropWidth->setValue(source().width() - crop.left);
         return;
     }
-    ui->frmOrgVideoViewer->onFocusWidthChanged(value);
-    const QRect rect = ui->frmOrgVideoViewer->focusRect();
+    ui.viewer->onFocusWidthChanged(value);
+    const QRect rect = ui.viewer->focusRect();
     if (rect.width() == crop.width) {
-        setQuietly(ui->spinCropWidth, crop.width);
+        setQuietly(ui.spinCropWidth, crop.width);
         return;
     }
     crop.width = rect.width();
-    setQuietly(ui->spinCropWidth, crop.width);
+    setQuietly(ui.spinCropWidth, crop.width);
     // With the ratio kept the viewer changes the height too.
     if (rect.height() != crop.height) {
         crop.height = rect.height();
-        setQuietly(ui->spinCropHeight, crop.height);
+        setQuietly(ui.spinCropHeight, crop.height);
     }
     onCropSettingChanged();
 }
@@ -234,25 +241,25 @@ void XqCropPageBinder::onSpinCropHeightChanged(int value)
     CICropAndZoom &crop = m_session->input()->cropAndZoom;
     if (!canEdit() || value == crop.height)
         return;
-    if (value < MinimumSize) {
-        ui->spinCropHeight->setValue(MinimumSize);
+    if (value < ui.minimumSize.height()) {
+        ui.spinCropHeight->setValue(ui.minimumSize.height());
         return;
     }
     if (value + crop.top > source().height()) {
-        ui->spinCropHeight->setValue(source().height() - crop.top);
+        ui.spinCropHeight->setValue(source().height() - crop.top);
         return;
     }
-    ui->frmOrgVideoViewer->onFocusHeightChanged(value);
-    const QRect rect = ui->frmOrgVideoViewer->focusRect();
+    ui.viewer->onFocusHeightChanged(value);
+    const QRect rect = ui.viewer->focusRect();
     if (rect.height() == crop.height) {
-        setQuietly(ui->spinCropHeight, crop.height);
+        setQuietly(ui.spinCropHeight, crop.height);
         return;
     }
     crop.height = rect.height();
-    setQuietly(ui->spinCropHeight, crop.height);
+    setQuietly(ui.spinCropHeight, crop.height);
     if (rect.width() != crop.width) {
         crop.width = rect.width();
-        setQuietly(ui->spinCropWidth, crop.width);
+        setQuietly(ui.spinCropWidth, crop.width);
     }
     onCropSettingChanged();
 }
@@ -283,7 +290,7 @@ void XqCropPageBinder::onZoomModeCurrendIndexChanged(int index)
 {
     if (isGuarded())
         return;
-    m_session->input()->cropAndZoom.zoomMode = ui->cmbZoomMode->itemData(index).toInt();
+    m_session->input()->cropAndZoom.zoomMode = ui.cmbZoomMode->itemData(index).toInt();
     m_session->pushCrop();
     m_session->changed();
 }
@@ -294,7 +301,7 @@ void XqCropPageBinder::onKeepAspectRatioStateChanged(int state)
     const bool keep = state == Qt::Checked;
     if (isGuarded() || keep == settings.keepAspectRatio)
         return;
-    ui->cmbAspectRatioMode->setEnabled(keep);
+    ui.cmbAspectRatioMode->setEnabled(keep);
     settings.keepAspectRatio = keep;
     onProcKeepAspectRatio(false);
     m_session->changed();
@@ -303,7 +310,7 @@ void XqCropPageBinder::onKeepAspectRatioStateChanged(int state)
 void XqCropPageBinder::onAspectRatioModeCurrentIndexChanged(int index)
 {
     XqCropHelper &settings = m_session->crop();
-    const int mode = ui->cmbAspectRatioMode->itemData(index).toInt();
+    const int mode = ui.cmbAspectRatioMode->itemData(index).toInt();
     if (isGuarded() || mode == settings.aspectRatioMode)
         return;
     settings.aspectRatioMode = mode;
@@ -315,16 +322,16 @@ void XqCropPageBinder::moveByKey(int key)
 {
     switch (key) {
     case Qt::Key_Left:
-        ui->spinCropLeft->setValue(ui->spinCropLeft->value() - 1);
+        ui.spinCropLeft->setValue(ui.spinCropLeft->value() - 1);
         break;
     case Qt::Key_Right:
-        ui->spinCropLeft->setValue(ui->spinCropLeft->value() + 1);
+        ui.spinCropLeft->setValue(ui.spinCropLeft->value() + 1);
         break;
     case Qt::Key_Up:
-        ui->spinCropTop->setValue(ui->spinCropTop->value() - 1);
+        ui.spinCropTop->setValue(ui.spinCropTop->value() - 1);
         break;
     case Qt::Key_Down:
-        ui->spinCropTop->setValue(ui->spinCropTop->value() + 1);
+        ui.spinCropTop->setValue(ui.spinCropTop->value() + 1);
         break;
     default:
         break;

@@ -1,23 +1,44 @@
-// The crop and zoom page of the extended edit panel: the kept rectangle of the source
-// picture (spin boxes, a drag on the source viewer, the arrow keys), whether and how its
-// aspect ratio is kept, and how the kept picture fills the output frame.
+// The crop and zoom page of the edit panels: the kept rectangle of the source picture
+// (spin boxes, a drag on the source viewer, the arrow keys), whether and how its aspect
+// ratio is kept, and how the kept picture fills the output frame.
 //
-// The rectangle never leaves the source picture and is at least 16 x 16: a typed value
-// that would leave it is replaced by the largest one that fits, and a move the source
-// viewer refuses puts the spin box back.
+// The rectangle never leaves the source picture and is at least the page's minimum size
+// (16 x 16 on the extended panel, 32 x 24 on the simple one): a typed value that would
+// leave it is replaced by the largest one that fits, and a move the source viewer refuses
+// puts the spin box back.
 #pragma once
 
 #include "xqeditpagebinder.h"
 
 #include <QRect>
+#include <QSize>
+
+class BqVideoOperationViewer;
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
 
 class XqCropPageBinder : public XqEditPageBinder
 {
     Q_OBJECT
 public:
-    static constexpr int MinimumSize = 16;
+    struct Controls
+    {
+        QSpinBox *spinCropLeft;
+        QSpinBox *spinCropTop;
+        QSpinBox *spinCropWidth;
+        QSpinBox *spinCropHeight;
+        QComboBox *cmbZoomMode;
+        QCheckBox *chkKeepAspectRatio;
+        QComboBox *cmbAspectRatioMode;
+        BqVideoOperationViewer *viewer; // the source viewer, whose focus rectangle is the crop
+        QSize minimumSize; // of the rectangle
+    };
 
-    XqCropPageBinder(Ui::XqVideoEditorEx *ui, XqEditSession *session, QWidget *panel);
+    XqCropPageBinder(const Controls &controls, XqEditSession *session, QWidget *panel,
+                     const char *context);
+
+    QSize minimumSize() const { return ui.minimumSize; }
 
     // (Re)fills the zoom and aspect modes in the panel's language, keeping the choices.
     void fillComboBoxes();
@@ -44,4 +65,6 @@ private:
     void showRect();
     bool canEdit() const;
     QSize source() const;
+
+    Controls ui;
 };

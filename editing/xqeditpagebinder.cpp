@@ -4,17 +4,16 @@
 #include <QCoreApplication>
 #include <QSpinBox>
 
-XqEditPageBinder::XqEditPageBinder(Ui::XqVideoEditorEx *form, XqEditSession *session,
-                                   QWidget *panel)
+XqEditPageBinder::XqEditPageBinder(XqEditSession *session, QWidget *panel, const char *context)
     : QObject(panel)
-    , ui(form)
     , m_session(session)
     , m_panel(panel)
+    , m_context(context)
 { }
 
-QString XqEditPageBinder::panelText(const char *text)
+QString XqEditPageBinder::panelText(const char *text) const
 {
-    return QCoreApplication::translate("XqVideoEditorEx", text);
+    return QCoreApplication::translate(m_context, text);
 }
 
 void XqEditPageBinder::pairSliderAndSpin(QAbstractSlider *slider, QSpinBox *spin,

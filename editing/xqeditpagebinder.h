@@ -1,5 +1,7 @@
-// Base of the page binders of the extended edit panel: one binder per page ties the
-// page's controls (from the panel's form) to the edit session.
+// Base of the page binders of the edit panels: one binder per page ties the page's
+// controls (from the panel's form) to the edit session. The extended panel and the simple
+// panel edit their common pages (crop, watermark, picture effects, volume) through the same
+// binders; each binder is given the controls it works on.
 //
 // A binder fills its controls from the session's working copies, turns every user change
 // into a change of those copies (pushed to a running preview and announced by the
@@ -19,21 +21,18 @@ class QSpinBox;
 class QWidget;
 class XqEditSession;
 
-namespace Ui {
-class XqVideoEditorEx;
-}
-
 class XqEditPageBinder : public QObject
 {
     Q_OBJECT
 public:
-    XqEditPageBinder(Ui::XqVideoEditorEx *ui, XqEditSession *session, QWidget *panel);
+    // context: the translation context of the panel's texts (its class name).
+    XqEditPageBinder(XqEditSession *session, QWidget *panel, const char *context);
 
     // The page's guard is held.
     bool isGuarded() const { return m_guard; }
 
     // The panel's texts, translated in the panel's context.
-    static QString panelText(const char *text);
+    QString panelText(const char *text) const;
 
 protected:
     // Holds the page's guard while it lives (nested holds keep it).
@@ -62,9 +61,9 @@ protected:
     void setQuietly(QAbstractSlider *slider, int value);
     void setQuietly(QSpinBox *spin, int value);
 
-    Ui::XqVideoEditorEx *ui;
     XqEditSession *m_session;
     QWidget *m_panel;
+    const char *m_context;
 
 private:
     bool m_guard = false;

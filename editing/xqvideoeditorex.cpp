@@ -40,11 +40,26 @@ XqVideoEditorEx::XqVideoEditorEx(QWidget *parent)
     , m_session(new XqEditSession(this))
 {
     ui->setupUi(this);
+    const char *context = "XqVideoEditorEx";
     m_page3D = new Xq3DPageBinder(ui, m_session, this);
-    m_pageCrop = new XqCropPageBinder(ui, m_session, this);
-    m_pageEffect = new XqEffectPageBinder(ui, m_session, this);
-    m_pageWatermark = new XqWatermarkPageBinder(ui, m_session, this);
-    m_pageAudio = new XqAudioPageBinder(ui, m_session, this);
+    m_pageCrop = new XqCropPageBinder(
+        {ui->spinCropLeft, ui->spinCropTop, ui->spinCropWidth, ui->spinCropHeight, ui->cmbZoomMode,
+         ui->chkKeepAspectRatio, ui->cmbAspectRatioMode, ui->frmOrgVideoViewer, QSize(16, 16)},
+        m_session, this, context);
+    m_pageEffect
+        = new XqEffectPageBinder({ui->sliderBrightness, ui->spinBrightness, ui->sliderContrast,
+                                  ui->spinContrast, ui->sliderSaturation, ui->spinSaturation,
+                                  ui->sliderHue, ui->spinHue, ui->chkDeinterlacing},
+                                 m_session, this, context);
+    m_pageWatermark = new XqWatermarkPageBinder(
+        {ui->frmOutVideoViewer, ui->chkWatermarkEnable, ui->radioWatermarkText,
+         ui->radioWatermarkPic, ui->edtWatermarkText, ui->edtWatermarkPic, ui->btnWatermarkTextFont,
+         ui->btnWatermarkTextColor, ui->btnWatermarkPicSel, ui->spinWatermarkLeft,
+         ui->spinWatermarkTop, ui->spinWatermarkWidth, ui->spinWatermarkHeight,
+         ui->spinWatermarkTransparent},
+        m_session, this, context);
+    m_pageAudio
+        = new XqAudioPageBinder({ui->outputVolume, ui->spinOutputVolume}, m_session, this, context);
 
     ui->frmOrgVideoViewer->installEventFilter(this);
     ui->frmOutVideoViewer->installEventFilter(this);
@@ -273,7 +288,7 @@ void XqVideoEditorEx::setUpViewers()
         const CICropAndZoom &crop = input->cropAndZoom;
         source->setLogicVideo(layout.videoSize, layout.aspectNum, layout.aspectDen,
                               QRect(crop.left, crop.top, crop.width, crop.height),
-                              QSize(XqCropPageBinder::MinimumSize, XqCropPageBinder::MinimumSize));
+                              m_pageCrop->minimumSize());
         m_pageCrop->onProcKeepAspectRatio(true);
     }
     if (video || (m_session->isChildMode() && output && !audioOnlyOutput)) {

@@ -1,13 +1,18 @@
 #include "xqwatermarkpagebinder.h"
 
-#include "ui_xqvideoeditorex.h"
 #include "xqeditsession.h"
 
 #include <bqmessagebox.h>
 #include <bqpicker.h>
+#include <bqvideooperationviewer.h>
 #include <ciinput.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QStringList>
+#include <QToolButton>
 
 namespace {
 // A saved rectangle with a negative left means "none".
@@ -17,40 +22,41 @@ bool isSaved(const QRect &rect)
 }
 } // namespace
 
-XqWatermarkPageBinder::XqWatermarkPageBinder(Ui::XqVideoEditorEx *form, XqEditSession *session,
-                                             QWidget *panel)
-    : XqEditPageBinder(form, session, panel)
+XqWatermarkPageBinder::XqWatermarkPageBinder(const Controls &controls, XqEditSession *session,
+                                             QWidget *panel, const char *context)
+    : XqEditPageBinder(session, panel, context)
+    , ui(controls)
 {
     const auto valueChanged = QOverload<int>::of(&QSpinBox::valueChanged);
-    connect(ui->frmOutVideoViewer, &BqVideoOperationViewer::focusRectChanged, this,
+    connect(ui.viewer, &BqVideoOperationViewer::focusRectChanged, this,
             &XqWatermarkPageBinder::onOutVideoFocusRectChanged);
-    connect(ui->chkWatermarkEnable, &QCheckBox::stateChanged, this,
+    connect(ui.chkWatermarkEnable, &QCheckBox::stateChanged, this,
             &XqWatermarkPageBinder::onChkWatermarkEnableStateChanged);
-    connect(ui->radioWatermarkText, &QRadioButton::toggled, this,
+    connect(ui.radioWatermarkText, &QRadioButton::toggled, this,
             &XqWatermarkPageBinder::onRadioWatermarkTextToggled);
-    connect(ui->radioWatermarkPic, &QRadioButton::toggled, this,
+    connect(ui.radioWatermarkPic, &QRadioButton::toggled, this,
             &XqWatermarkPageBinder::onRadioWatermarkPicToggled);
-    connect(ui->edtWatermarkText, &QLineEdit::textEdited, this,
+    connect(ui.edtWatermarkText, &QLineEdit::textEdited, this,
             &XqWatermarkPageBinder::onEdtWatermarkTextEdited);
-    connect(ui->btnWatermarkTextFont, &QToolButton::clicked, this,
+    connect(ui.btnWatermarkTextFont, &QToolButton::clicked, this,
             &XqWatermarkPageBinder::onBtnWatermarkTextFontClicked);
-    connect(ui->btnWatermarkTextColor, &QToolButton::clicked, this,
+    connect(ui.btnWatermarkTextColor, &QToolButton::clicked, this,
             &XqWatermarkPageBinder::onBtnWatermarkTextColorClicked);
-    connect(ui->btnWatermarkPicSel, &QToolButton::clicked, this,
+    connect(ui.btnWatermarkPicSel, &QToolButton::clicked, this,
             &XqWatermarkPageBinder::onBtnWatermarkPicSelClicked);
-    connect(ui->spinWatermarkLeft, valueChanged, this,
+    connect(ui.spinWatermarkLeft, valueChanged, this,
             &XqWatermarkPageBinder::onSpinWatermarkLeftChanged);
-    connect(ui->spinWatermarkTop, valueChanged, this,
+    connect(ui.spinWatermarkTop, valueChanged, this,
             &XqWatermarkPageBinder::onSpinWatermarkTopChanged);
-    connect(ui->spinWatermarkWidth, valueChanged, this,
+    connect(ui.spinWatermarkWidth, valueChanged, this,
             &XqWatermarkPageBinder::onSpinWatermarkWidthChanged);
-    connect(ui->spinWatermarkHeight, valueChanged, this,
+    connect(ui.spinWatermarkHeight, valueChanged, this,
             &XqWatermarkPageBinder::onSpinWatermarkHeightChanged);
-    connect(ui->spinWatermarkTransparent, valueChanged, this,
+    connect(ui.spinWatermarkTransparent, valueChanged, this,
             &XqWatermarkPageBinder::onSpinWatermarkTransparentChanged);
 }
 
-QString XqWatermarkPageBinder::pictureFilters()
+QString XqWatermarkPageBinder::pictureFilters() const
 {
     // The file dialog separates the patterns of one filter with spaces.
     return QStringList {
@@ -74,22 +80,22 @@ void XqWatermarkPageBinder::forgetModeRects()
 
 void XqWatermarkPageBinder::updateWatermarkUsability()
 {
-    const bool on = ui->chkWatermarkEnable->isChecked();
-    const bool text = on && ui->radioWatermarkText->isChecked();
-    const bool picture = on && ui->radioWatermarkPic->isChecked();
-    for (QWidget *widget : {static_cast<QWidget *>(ui->radioWatermarkText),
-                            static_cast<QWidget *>(ui->radioWatermarkPic),
-                            static_cast<QWidget *>(ui->spinWatermarkLeft),
-                            static_cast<QWidget *>(ui->spinWatermarkTop),
-                            static_cast<QWidget *>(ui->spinWatermarkWidth),
-                            static_cast<QWidget *>(ui->spinWatermarkHeight),
-                            static_cast<QWidget *>(ui->spinWatermarkTransparent)})
+    const bool on = ui.chkWatermarkEnable->isChecked();
+    const bool text = on && ui.radioWatermarkText->isChecked();
+    const bool picture = on && ui.radioWatermarkPic->isChecked();
+    for (QWidget *widget :
+         {static_cast<QWidget *>(ui.radioWatermarkText),
+          static_cast<QWidget *>(ui.radioWatermarkPic),
+          static_cast<QWidget *>(ui.spinWatermarkLeft), static_cast<QWidget *>(ui.spinWatermarkTop),
+          static_cast<QWidget *>(ui.spinWatermarkWidth),
+          static_cast<QWidget *>(ui.spinWatermarkHeight),
+          static_cast<QWidget *>(ui.spinWatermarkTransparent)})
         widget->setEnabled(on);
-    ui->edtWatermarkText->setEnabled(text);
-    ui->btnWatermarkTextFont->setEnabled(text);
-    ui->btnWatermarkTextColor->setEnabled(text);
-    ui->edtWatermarkPic->setEnabled(picture);
-    ui->btnWatermarkPicSel->setEnabled(picture);
+    ui.edtWatermarkText->setEnabled(text);
+    ui.btnWatermarkTextFont->setEnabled(text);
+    ui.btnWatermarkTextColor->setEnabled(text);
+    ui.edtWatermarkPic->setEnabled(picture);
+    ui.btnWatermarkPicSel->setEnabled(picture);
 }
 
 void XqWatermarkPageBinder::fill()
@@ -99,22 +105,22 @@ void XqWatermarkPageBinder::fill()
         const XqWatermarkHelper &mark = m_session->mark();
         const AVWaterMark &block = m_session->input()->waterMark;
         const QSize frame = m_session->outputFrame();
-        ui->chkWatermarkEnable->setChecked(mark.enabled);
-        ui->radioWatermarkText->setChecked(mark.isText);
-        ui->radioWatermarkPic->setChecked(!mark.isText);
-        ui->edtWatermarkText->setText(mark.text);
-        ui->edtWatermarkPic->setText(mark.picturePath);
-        ui->spinWatermarkLeft->setRange(0, frame.width());
-        ui->spinWatermarkTop->setRange(0, frame.height());
-        ui->spinWatermarkWidth->setRange(0, frame.width());
-        ui->spinWatermarkHeight->setRange(0, frame.height());
-        ui->spinWatermarkLeft->setValue(block.left);
-        ui->spinWatermarkTop->setValue(block.top);
-        ui->spinWatermarkWidth->setValue(block.width);
-        ui->spinWatermarkHeight->setValue(block.height);
-        ui->spinWatermarkTransparent->setValue(block.transparency);
-        ui->frmOutVideoViewer->onFocusRectChanged(m_session->markRect());
-        ui->frmOutVideoViewer->setShowFocusZone(mark.enabled);
+        ui.chkWatermarkEnable->setChecked(mark.enabled);
+        ui.radioWatermarkText->setChecked(mark.isText);
+        ui.radioWatermarkPic->setChecked(!mark.isText);
+        ui.edtWatermarkText->setText(mark.text);
+        ui.edtWatermarkPic->setText(mark.picturePath);
+        ui.spinWatermarkLeft->setRange(0, frame.width());
+        ui.spinWatermarkTop->setRange(0, frame.height());
+        ui.spinWatermarkWidth->setRange(0, frame.width());
+        ui.spinWatermarkHeight->setRange(0, frame.height());
+        ui.spinWatermarkLeft->setValue(block.left);
+        ui.spinWatermarkTop->setValue(block.top);
+        ui.spinWatermarkWidth->setValue(block.width);
+        ui.spinWatermarkHeight->setValue(block.height);
+        ui.spinWatermarkTransparent->setValue(block.transparency);
+        ui.viewer->onFocusRectChanged(m_session->markRect());
+        ui.viewer->setShowFocusZone(mark.enabled);
     }
     updateWatermarkUsability();
 }
@@ -124,19 +130,19 @@ void XqWatermarkPageBinder::reset()
     {
         Guard guard(this);
         m_session->resetMark();
-        ui->chkWatermarkEnable->setChecked(false);
+        ui.chkWatermarkEnable->setChecked(false);
         // A checked radio button of an exclusive pair cannot be unchecked: the reset
         // shows the text mode the settings now hold.
-        ui->radioWatermarkText->setChecked(true);
-        ui->edtWatermarkText->clear();
-        ui->edtWatermarkPic->clear();
-        ui->spinWatermarkLeft->setValue(0);
-        ui->spinWatermarkTop->setValue(0);
-        ui->spinWatermarkWidth->setValue(0);
-        ui->spinWatermarkHeight->setValue(0);
-        ui->spinWatermarkTransparent->setValue(50);
-        ui->frmOutVideoViewer->onFocusRectChanged(QRect(0, 0, 0, 0));
-        ui->frmOutVideoViewer->setShowFocusZone(false);
+        ui.radioWatermarkText->setChecked(true);
+        ui.edtWatermarkText->clear();
+        ui.edtWatermarkPic->clear();
+        ui.spinWatermarkLeft->setValue(0);
+        ui.spinWatermarkTop->setValue(0);
+        ui.spinWatermarkWidth->setValue(0);
+        ui.spinWatermarkHeight->setValue(0);
+        ui.spinWatermarkTransparent->setValue(50);
+        ui.viewer->onFocusRectChanged(QRect(0, 0, 0, 0));
+        ui.viewer->setShowFocusZone(false);
         updateWatermarkUsability();
     }
     onWatermarkSettingChanged();
@@ -159,7 +165,7 @@ void XqWatermarkPageBinder::onWatermarkSettingChanged()
     if (m_session->preview())
         m_session->pushWatermark();
     else
-        ui->frmOutVideoViewer->update();
+        ui.viewer->update();
     m_session->changed();
 }
 
@@ -169,7 +175,7 @@ void XqWatermarkPageBinder::onChkWatermarkEnableStateChanged(int state)
         return;
     const bool on = state == Qt::Checked;
     m_session->mark().enabled = on;
-    ui->frmOutVideoViewer->setShowFocusZone(on);
+    ui.viewer->setShowFocusZone(on);
     updateWatermarkUsability();
     onWatermarkSettingChanged();
 }
@@ -181,10 +187,10 @@ void XqWatermarkPageBinder::onOutVideoFocusRectChanged(const QRect &rect)
     m_session->setMarkRect(rect);
     {
         Guard guard(this);
-        ui->spinWatermarkLeft->setValue(rect.x());
-        ui->spinWatermarkTop->setValue(rect.y());
-        ui->spinWatermarkWidth->setValue(rect.width());
-        ui->spinWatermarkHeight->setValue(rect.height());
+        ui.spinWatermarkLeft->setValue(rect.x());
+        ui.spinWatermarkTop->setValue(rect.y());
+        ui.spinWatermarkWidth->setValue(rect.width());
+        ui.spinWatermarkHeight->setValue(rect.height());
     }
     onWatermarkSettingChanged();
 }
@@ -195,13 +201,13 @@ void XqWatermarkPageBinder::onSpinWatermarkLeftChanged(int value)
     if (isGuarded() || value == block.left)
         return;
     if (value + block.width > m_session->outputFrame().width()) {
-        setQuietly(ui->spinWatermarkLeft, block.left);
+        setQuietly(ui.spinWatermarkLeft, block.left);
         return;
     }
     block.left = value;
     {
         Guard guard(this);
-        ui->frmOutVideoViewer->onFocusLeftChanged(value);
+        ui.viewer->onFocusLeftChanged(value);
     }
     onWatermarkSettingChanged();
 }
@@ -212,13 +218,13 @@ void XqWatermarkPageBinder::onSpinWatermarkTopChanged(int value)
     if (isGuarded() || value == block.top)
         return;
     if (value + block.height > m_session->outputFrame().height()) {
-        setQuietly(ui->spinWatermarkTop, block.top);
+        setQuietly(ui.spinWatermarkTop, block.top);
         return;
     }
     block.top = value;
     {
         Guard guard(this);
-        ui->frmOutVideoViewer->onFocusTopChanged(value);
+        ui.viewer->onFocusTopChanged(value);
     }
     onWatermarkSettingChanged();
 }
@@ -229,13 +235,13 @@ void XqWatermarkPageBinder::onSpinWatermarkWidthChanged(int value)
     if (isGuarded() || value == block.width)
         return;
     if (value + block.left > m_session->outputFrame().width()) {
-        setQuietly(ui->spinWatermarkWidth, block.width);
+        setQuietly(ui.spinWatermarkWidth, block.width);
         return;
     }
     block.width = value;
     {
         Guard guard(this);
-        ui->frmOutVideoViewer->onFocusWidthChanged(value);
+        ui.viewer->onFocusWidthChanged(value);
     }
     onWatermarkSettingChanged();
 }
@@ -246,13 +252,13 @@ void XqWatermarkPageBinder::onSpinWatermarkHeightChanged(int value)
     if (isGuarded() || value == block.height)
         return;
     if (value + block.top > m_session->outputFrame().height()) {
-        setQuietly(ui->spinWatermarkHeight, block.height);
+        setQuietly(ui.spinWatermarkHeight, block.height);
         return;
     }
     block.height = value;
     {
         Guard guard(this);
-        ui->frmOutVideoViewer->onFocusHeightChanged(value);
+        ui.viewer->onFocusHeightChanged(value);
     }
     onWatermarkSettingChanged();
 }
@@ -267,8 +273,8 @@ void XqWatermarkPageBinder::onSpinWatermarkTransparentChanged(int value)
 
 QRect XqWatermarkPageBinder::spinRect() const
 {
-    return QRect(ui->spinWatermarkLeft->value(), ui->spinWatermarkTop->value(),
-                 ui->spinWatermarkWidth->value(), ui->spinWatermarkHeight->value());
+    return QRect(ui.spinWatermarkLeft->value(), ui.spinWatermarkTop->value(),
+                 ui.spinWatermarkWidth->value(), ui.spinWatermarkHeight->value());
 }
 
 void XqWatermarkPageBinder::restoreModeRect(const QRect &saved)
@@ -277,7 +283,7 @@ void XqWatermarkPageBinder::restoreModeRect(const QRect &saved)
         return;
     {
         Guard guard(this);
-        ui->frmOutVideoViewer->onFocusRectChanged(saved);
+        ui.viewer->onFocusRectChanged(saved);
     }
     onOutVideoFocusRectChanged(saved);
 }
@@ -328,10 +334,10 @@ void XqWatermarkPageBinder::showMarkSize()
 {
     Guard guard(this);
     const AVWaterMark &block = m_session->input()->waterMark;
-    ui->frmOutVideoViewer->onFocusWidthChanged(block.width);
-    ui->frmOutVideoViewer->onFocusHeightChanged(block.height);
-    ui->spinWatermarkWidth->setValue(block.width);
-    ui->spinWatermarkHeight->setValue(block.height);
+    ui.viewer->onFocusWidthChanged(block.width);
+    ui.viewer->onFocusHeightChanged(block.height);
+    ui.spinWatermarkWidth->setValue(block.width);
+    ui.spinWatermarkHeight->setValue(block.height);
 }
 
 void XqWatermarkPageBinder::genTextMarkPicture()
@@ -407,7 +413,7 @@ void XqWatermarkPageBinder::onBtnWatermarkPicSelClicked()
         return;
     }
     mark.picturePath = file;
-    ui->edtWatermarkPic->setText(file);
+    ui.edtWatermarkPic->setText(file);
     fitWatermarkToPicture();
     onWatermarkSettingChanged();
 }
@@ -416,16 +422,16 @@ void XqWatermarkPageBinder::moveByKey(int key)
 {
     switch (key) {
     case Qt::Key_Left:
-        ui->spinWatermarkLeft->setValue(ui->spinWatermarkLeft->value() - 1);
+        ui.spinWatermarkLeft->setValue(ui.spinWatermarkLeft->value() - 1);
         break;
     case Qt::Key_Right:
-        ui->spinWatermarkLeft->setValue(ui->spinWatermarkLeft->value() + 1);
+        ui.spinWatermarkLeft->setValue(ui.spinWatermarkLeft->value() + 1);
         break;
     case Qt::Key_Up:
-        ui->spinWatermarkTop->setValue(ui->spinWatermarkTop->value() - 1);
+        ui.spinWatermarkTop->setValue(ui.spinWatermarkTop->value() - 1);
         break;
     case Qt::Key_Down:
-        ui->spinWatermarkTop->setValue(ui->spinWatermarkTop->value() + 1);
+        ui.spinWatermarkTop->setValue(ui.spinWatermarkTop->value() + 1);
         break;
     default:
         break;

@@ -1,4 +1,4 @@
-// The watermark page of the extended edit panel: a text mark (the text, its font and
+// The watermark page of the edit panels: a text mark (the text, its font and
 // colour, rendered into the session's text picture) or a picture mark (a picture file),
 // its rectangle in output pixels (spin boxes, a drag on the output viewer, the arrow
 // keys) and its transparency.
@@ -14,11 +14,36 @@
 
 #include <QRect>
 
+class BqVideoOperationViewer;
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+class QToolButton;
+
 class XqWatermarkPageBinder : public XqEditPageBinder
 {
     Q_OBJECT
 public:
-    XqWatermarkPageBinder(Ui::XqVideoEditorEx *ui, XqEditSession *session, QWidget *panel);
+    struct Controls
+    {
+        BqVideoOperationViewer *viewer; // the output viewer, whose focus rectangle is the mark
+        QCheckBox *chkWatermarkEnable;
+        QRadioButton *radioWatermarkText;
+        QRadioButton *radioWatermarkPic;
+        QLineEdit *edtWatermarkText;
+        QLineEdit *edtWatermarkPic;
+        QToolButton *btnWatermarkTextFont;
+        QToolButton *btnWatermarkTextColor;
+        QToolButton *btnWatermarkPicSel;
+        QSpinBox *spinWatermarkLeft;
+        QSpinBox *spinWatermarkTop;
+        QSpinBox *spinWatermarkWidth;
+        QSpinBox *spinWatermarkHeight;
+        QSpinBox *spinWatermarkTransparent;
+    };
+
+    XqWatermarkPageBinder(const Controls &controls, XqEditSession *session, QWidget *panel,
+                          const char *context);
 
     // The rectangles each mode had when the user left it are forgotten (on binding).
     void forgetModeRects();
@@ -29,7 +54,7 @@ public:
     void moveByKey(int key);
 
     // The picture file filters of the file dialog.
-    static QString pictureFilters();
+    QString pictureFilters() const;
 
 public Q_SLOTS:
     void onWatermarkSettingChanged();
@@ -55,6 +80,7 @@ private:
     QRect spinRect() const;
     void restoreModeRect(const QRect &saved);
 
+    Controls ui;
     // While a colour change or a text edit renders the text picture: a new file name,
     // and for a colour change the mark keeps its size.
     bool m_colorChanged = false;

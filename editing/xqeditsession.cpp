@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 // The watermark settings an empty session holds (and Restore Defaults gives).
@@ -456,6 +457,9 @@ bool XqEditSession::isChanged(Pages pages)
     if ((pages & pageBit(Page_Effect))
         && std::memcmp(&m_input->effectV, &item.effectV, sizeof(CIEffectV)) != 0)
         return true;
+    if ((pages & pageBit(Page_Trim))
+        && (m_input->trimStart != item.trimStart || m_input->trimLength != item.trimLength))
+        return true;
     if (pages & pageBit(Page_Watermark)) {
         const XqWatermarkHelper &mark = *data.mark;
         if (m_mark.enabled != mark.enabled || !sameMarkPlace(m_input->waterMark, item.waterMark))
@@ -474,7 +478,7 @@ bool XqEditSession::isChanged(Pages pages)
     return (pages & pageBit(Page_Audio)) && m_input->effectA.volume != item.effectA.volume;
 }
 
-bool XqEditSession::save(int editBits, QString *error)
+bool XqEditSession::save(int editBits, QString *error, bool withTrim)
 {
     auto fail = [error](const QString &text) {
         if (error)
@@ -485,10 +489,17 @@ bool XqEditSession::save(int editBits, QString *error)
         return fail(tr("The item is no longer in the list."));
     CIInput copy(*m_input);
     copy.SetInputControl((copy.GetInputControl() & ~EditBitsMask) | (editBits & EditBitsMask));
-    if (editBits & CIInputControl_WaterMark)
+    if (m_mark.enabled)
         setMarkFractionsFromPixels();
     if (!m_item->updateInputData(&copy, &m_crop, &m_mark))
         return fail(tr("The settings could not be saved for \"%1\".").arg(m_item->name()));
+    if (withTrim) {
+        CIInput *input = m_item->input();
+        input->trimStart = m_input->trimStart;
+        input->trimLength = m_input->trimLength;
+        m_item->shouldEmitDataChanged(XqVideoModelItem::xqvideo_column_trimmed_length, 0,
+                                      QVariant());
+    }
     // The list's row shows the 3D marks and the output size: have it refresh.
     m_item->shouldEmitDataChanged(XqVideoModelItem::xqvideo_column_resolution, 0, QVariant());
     return true;
@@ -538,14 +549,18 @@ AVWaterMark XqEditSession::scaledMark() const
     return mark;
 }
 
-bool XqEditSession::initPreview(WId window)
+bool XqEditSession::initPreview(WId window, bool wholeSource)
 {
     if (!m_preview)
         return false;
     // The preview plays the working record with its own volume and the mark in the
     // preview's pixels; the working record keeps its values.
     const int volume = m_input->effectA.volume;
+    const double trimStart = m_input->trimStart;
+    const double trimLength = m_input->trimLength;
     m_input->effectA.volume = previewVolume();
+    if (wholeSource)
+        m_input->trimStart = m_input->trimLength = 0;
     const bool withVideo = video() != nullptr;
     const AVWaterMark mark = m_input->waterMark;
     if (withVideo) {
@@ -558,6 +573,8 @@ bool XqEditSession::initPreview(WId window)
         = m_preview->Init(m_layout.sourceView, m_layout.renderView, m_layout.videoSize,
                           QSize(m_layout.aspectNum, m_layout.aspectDen), false, window, m_input);
     m_input->effectA.volume = volume;
+    m_input->trimStart = trimStart;
+    m_input->trimLength = trimLength;
     if (withVideo)
         m_input->waterMark = mark;
     return ok;
@@ -567,6 +584,12 @@ void XqEditSession::releasePreview()
 {
     delete m_preview;
     m_preview = nullptr;
+}
+
+void XqEditSession::releasePreviewLater()
+{
+    if (QXQPreviewWrapper *preview = std::exchange(m_preview, nullptr))
+        preview->deleteLater();
 }
 
 void XqEditSession::pushEffect()

@@ -41,14 +41,15 @@ class XqEditSession : public QObject
 {
     Q_OBJECT
 public:
-    // The edit pages, as the panels number them.
+    // The edit pages, as the extended panel numbers them, and the simple panel's trim page.
     enum Page {
         Page_None = 0,
         Page_3D = 1,
         Page_Crop = 2,
         Page_Effect = 3,
         Page_Watermark = 4,
-        Page_Audio = 5
+        Page_Audio = 5,
+        Page_Trim = 6
     };
     // A set of pages: bit (1 << page).
     using Pages = int;
@@ -149,9 +150,11 @@ public:
     // Whether the working copies of the given pages differ from the item's settings.
     bool isChanged(Pages pages);
     // Writes the working copies into the bound item: the input-control bits of the edit
-    // blocks become editBits (the rest stay). False with the reason in *error when the
-    // item has left its model or refuses the settings.
-    bool save(int editBits, QString *error);
+    // blocks become editBits (the rest stay), and with withTrim the used range of the
+    // source too. An enabled mark's rectangle is also kept as fractions of the output
+    // frame. False with the reason in *error when the item has left its model or refuses
+    // the settings.
+    bool save(int editBits, QString *error, bool withTrim = false);
     // Gives every item of the model the working picture effects, or the working
     // watermark (placed by its fractions in each item's own output frame).
     void applyEffectToAll();
@@ -176,10 +179,14 @@ public:
     // Makes the preview (a child of this session) when there is none.
     QXQPreviewWrapper *createPreview();
     // Starts a new play of the preview with the working copies, the volume and the
-    // watermark scaled to the preview's picture; false without a preview or when the
-    // engine refuses.
-    bool initPreview(WId window);
+    // watermark scaled to the preview's picture, over the whole source when wholeSource is
+    // set (else the used range); false without a preview or when the engine refuses.
+    bool initPreview(WId window, bool wholeSource = false);
     void releasePreview();
+    // Lets go of the preview at once (preview() is null from here on, a next play makes a
+    // new one) and deletes it once control is back in the event loop: for a release from
+    // inside one of the preview's own reports.
+    void releasePreviewLater();
     // Live edits of a running preview (nothing without one).
     void pushEffect();
     void pushCrop();

@@ -116,6 +116,24 @@ QByteArray contentsOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Calls back once, when the first queued report reaches the object it watches.
+class CallWatcher : public QObject
+{
+public:
+    explicit CallWatcher(std::function<void()> call)
+        : m_call(std::move(call))
+    { }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall && m_call)
+            std::exchange(m_call, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_call;
+};
+
 QSize pictureSize(const QString &path)
 {
     return QImage(path).size();
@@ -876,20 +894,30 @@ void TestVideoEditor::playWhileAStopIsHandledMakesANewPreview()
     QVERIFY(f.init(row));
     f.button("btnPlay")->click();
     QTRY_VERIFY(f.button("btnPlay")->isHidden());
+    f.button("btnPause")->click();
+    QTRY_VERIFY(!f.button("btnPlay")->isHidden());
     QPointer<QXQPreviewWrapper> first = f.panel->findChild<QXQPreviewWrapper *>();
     QVERIFY(first);
 
-    // The stop's report is queued first; a Play the user gave meanwhile comes after it.
+    // The user presses Play again while the stop's report is being handled: a timer that
+    // falls due as that report reaches the wrapper stands for the user's click, which
+    // anything that lets events run inside the report's handling would take in there.
+    QTimer click;
+    click.setSingleShot(true);
+    click.setInterval(0);
+    connect(&click, &QTimer::timeout, f.button("btnPlay"), &QAbstractButton::click);
+    CallWatcher stopReport([&click] { click.start(); });
+    first->installEventFilter(&stopReport);
     f.button("btnStop")->click();
-    QMetaObject::invokeMethod(f.button("btnPlay"), "click", Qt::QueuedConnection);
     QTRY_COMPARE(EditPreviewBackend::madeCount(), 2);
     QTRY_COMPARE(EditPreviewBackend::lastMade()->state(), 1);
     QTRY_VERIFY(!f.button("btnPause")->isHidden());
-    // The stopped preview is gone, and only after its report was handled.
+    QVERIFY(f.button("btnStop")->isEnabled());
+    // The stopped preview is gone.
     QTRY_VERIFY(first.isNull());
     QCOMPARE(f.panel->findChildren<QXQPreviewWrapper *>().size(), 1);
 
-    // A stop report's release waits until the report is over.
+    // Its release waits until its report is over.
     QPointer<QXQPreviewWrapper> second = f.panel->findChild<QXQPreviewWrapper *>();
     bool aliveAfterReport = false;
     connect(second.data(), &QXQPreviewWrapper::previewStopped, this,

@@ -81,13 +81,6 @@ Xq3DPageBinder::Xq3DPageBinder(Ui::XqVideoEditorEx *form, XqEditSession *session
     connect(ui->chk3DSwitchLR, &QCheckBox::stateChanged, this, &Xq3DPageBinder::on3DSettingChanged);
 }
 
-void Xq3DPageBinder::screenFlags(int type, bool *split, bool *topBottom, bool *half)
-{
-    *split = type >= 1 && type <= 4;
-    *topBottom = type == 3 || type == 4;
-    *half = type == 2 || type == 4;
-}
-
 void Xq3DPageBinder::fillComboBoxes()
 {
     Guard guard(this);

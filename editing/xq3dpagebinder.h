@@ -19,11 +19,6 @@ class Xq3DPageBinder : public XqEditPageBinder
 public:
     Xq3DPageBinder(Ui::XqVideoEditorEx *ui, XqEditSession *session, QWidget *panel);
 
-    // The three layout flags of a 3D output type for the viewers (two views, stacked,
-    // half size): 1 side by side, 2 side by side at half width, 3 stacked, 4 stacked at
-    // half height; any other type shows one view.
-    static void screenFlags(int type, bool *split, bool *topBottom, bool *half);
-
     // (Re)fills the anaglyph kinds in the panel's language, keeping the chosen one.
     void fillComboBoxes();
     void setDepthAdjustable(bool adjustable) { m_depthAdjustable = adjustable; }

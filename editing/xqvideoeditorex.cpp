@@ -2,6 +2,7 @@
 
 #include "ui_xqvideoeditorex.h"
 #include "xq3dpagebinder.h"
+#include "xq3dscreentable.h"
 #include "xqaudiopagebinder.h"
 #include "xqcroppagebinder.h"
 #include "xqeditsession.h"
@@ -31,6 +32,31 @@ const char *const kShow3DSwitch = "enableShow3DSettings";
 QString hhmmss(int seconds)
 {
     return QTime(0, 0).addSecs(seconds).toString(QStringLiteral("hh:mm:ss"));
+}
+
+// The viewer layout of a 3D source format.
+Xq3DScreenLayout getInput3DScreenInfo(int format)
+{
+    // A 3D source packs its two views side by side at full size.
+    return Xq3DScreenTable::layoutOf(format == AVVideo3D_Source3D ? 1 : format);
+}
+
+// The viewer layout of the working input's 3D output.
+Xq3DScreenLayout outputLayoutOf(const CIInput *input)
+{
+    const bool threeD = input->GetInputControl() & CIInputControl_Video3D;
+    return Xq3DScreenTable::layoutOf(threeD ? input->video3D.outputType : 0);
+}
+
+// Both divided by their greatest common divisor when both are positive.
+bool reduceRatio(int &a, int &b)
+{
+    if (a <= 0 || b <= 0)
+        return false;
+    const int divisor = std::gcd(a, b);
+    a /= divisor;
+    b /= divisor;
+    return true;
 }
 } // namespace
 
@@ -282,9 +308,8 @@ void XqVideoEditorEx::setUpViewers()
             layout.sourceView = source->calcVideoHint(width, layout.videoSize, layout.aspectNum,
                                                       layout.aspectDen);
         }
-        bool split = false, topBottom = false, half = false;
-        getInput3DScreenInfo(format, &split, &topBottom, &half);
-        source->setInputVideo(layout.sourceView, split, topBottom, half);
+        const Xq3DScreenLayout views = getInput3DScreenInfo(format);
+        source->setInputVideo(layout.sourceView, views.split, views.topBottom, views.half);
         const CICropAndZoom &crop = input->cropAndZoom;
         source->setLogicVideo(layout.videoSize, layout.aspectNum, layout.aspectDen,
                               QRect(crop.left, crop.top, crop.width, crop.height),
@@ -299,11 +324,8 @@ void XqVideoEditorEx::setUpViewers()
         }
         layout.renderView
             = render->calcVideoHint(layout.videoSize, layout.aspectNum, layout.aspectDen);
-        bool split = false, topBottom = false, half = false;
-        const bool threeD = input->GetInputControl() & CIInputControl_Video3D;
-        Xq3DPageBinder::screenFlags(threeD ? input->video3D.outputType : 0, &split, &topBottom,
-                                    &half);
-        render->setInputVideo(layout.renderView, split, topBottom, half);
+        const Xq3DScreenLayout views = outputLayoutOf(input);
+        render->setInputVideo(layout.renderView, views.split, views.topBottom, views.half);
         render->setLogicVideo(layout.videoSize, layout.aspectNum, layout.aspectDen,
                               m_session->markRect(), QSize(16, 16));
     }
@@ -328,12 +350,6 @@ void XqVideoEditorEx::setUpViewers()
         render->setShowStaticPicture(false, QString());
     else
         render->setShowStaticPicture(true, picture);
-}
-
-void XqVideoEditorEx::getInput3DScreenInfo(int format, bool *split, bool *topBottom, bool *half)
-{
-    // A 3D source packs its two views side by side at full size.
-    Xq3DPageBinder::screenFlags(format == AVVideo3D_Source3D ? 1 : format, split, topBottom, half);
 }
 
 // ---- Pages --------------------------------------------------------------------------
@@ -769,16 +785,6 @@ void XqVideoEditorEx::onBtnNextClicked()
 
 // ---- Info box -----------------------------------------------------------------------
 
-bool XqVideoEditorEx::reduceRatio(int &a, int &b)
-{
-    if (a <= 0 || b <= 0)
-        return false;
-    const int divisor = std::gcd(a, b);
-    a /= divisor;
-    b /= divisor;
-    return true;
-}
-
 void XqVideoEditorEx::updateOriginalInfo(const CIInput *input)
 {
     const QString none = QStringLiteral(" -");
@@ -863,10 +869,8 @@ void XqVideoEditorEx::updateOutputLayout()
 {
     const CIInput *input = m_session->input();
     updateOutputInfo(input, m_session->output());
-    bool split = false, topBottom = false, half = false;
-    const bool threeD = input->GetInputControl() & CIInputControl_Video3D;
-    Xq3DPageBinder::screenFlags(threeD ? input->video3D.outputType : 0, &split, &topBottom, &half);
-    ui->frmOutVideoViewer->update3DInput(split, topBottom, half);
+    const Xq3DScreenLayout views = outputLayoutOf(input);
+    ui->frmOutVideoViewer->update3DInput(views.split, views.topBottom, views.half);
 }
 
 void XqVideoEditorEx::refreshTexts()

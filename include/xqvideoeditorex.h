@@ -30,7 +30,6 @@ class XqWatermarkPageBinder;
 class XqAudioPageBinder;
 class CIInput;
 struct COOutput;
-class QXQPreviewWrapper;
 
 namespace Ui {
 class XqVideoEditorEx;
@@ -134,8 +133,6 @@ private:
     void updateOutputLayout();
     void refreshTexts();
     int usablePages() const;
-    static void getInput3DScreenInfo(int format, bool *split, bool *topBottom, bool *half);
-    static bool reduceRatio(int &a, int &b);
 
     Ui::XqVideoEditorEx *ui;
     XqEditSession *m_session;

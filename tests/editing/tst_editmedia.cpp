@@ -3,7 +3,7 @@
 // panel put it, and nothing else changed.
 #include "editpanelfixture.h"
 
-#include "mediafixtures.h"
+#include "mediaframes.h"
 
 #include <bqresourcemgr.h>
 
@@ -57,23 +57,6 @@ bool convert(XqVideoModelItem *row, const QString &file, QString *why)
     return done && QFileInfo(file).size() > 0;
 }
 
-// The frame at 1 s of a file, decoded by the ffmpeg command.
-QImage frameOf(MediaFixtures &media, const QString &file)
-{
-    const QString picture = file + QStringLiteral(".png");
-    if (!media.runFfmpeg({QStringLiteral("-ss"), QStringLiteral("1"), QStringLiteral("-i"), file,
-                          QStringLiteral("-frames:v"), QStringLiteral("1"),
-                          QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")},
-                         picture))
-        return QImage();
-    return QImage(picture).convertToFormat(QImage::Format_RGB32);
-}
-
-int difference(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
-        + std::abs(qBlue(a) - qBlue(b));
-}
 } // namespace
 
 class TestEditMedia : public QObject
@@ -148,10 +131,9 @@ void TestEditMedia::croppedAndMarkedSampleConverts()
             const QRgb got = edited.pixel(x, y);
             const QRgb source = plain.pixel(x + 40, y + 30);
             if (mark.contains(x, y)) {
-                redInside += qRed(got) > 180 && qGreen(got) < 90 && qBlue(got) < 90
-                    && difference(got, source) > 60;
+                redInside += isPureRed(got) && colourDistance(got, source) > 60;
             } else if (!mark.adjusted(-2, -2, 2, 2).contains(x, y)) {
-                changedOutside += difference(got, source) > 24;
+                changedOutside += colourDistance(got, source) > 24;
             }
         }
     }

@@ -487,7 +487,13 @@ void XqVideoEditorEx::onPreviewChildItemChanged(int index)
     stopAndReleasePreview();
     m_loaded = m_session->load(index);
     // The 3D output belongs to the owner: it stays while the other pages follow the child.
-    m_session->set3DOutput(type, depth, swap);
+    // With 3D off the child keeps its own depth and switch, so that choosing a child is
+    // no change by itself.
+    const AVVideo3D &child = m_session->input()->video3D;
+    if (type != 0)
+        m_session->set3DOutput(type, depth, swap);
+    else
+        m_session->set3DOutput(0, child.depth, child.swapLeftRight != 0);
     refreshEditor(!m_loaded);
     emit previewchilditemchanged();
 }

@@ -319,6 +319,8 @@ void TestEditPanel::mergedItemEditsAChild()
     rootOf(f.list.model)->insertChildItem(merged, -1);
     QString error;
     QVERIFY(merged->setProfileIndex(f.list.profile(DvNtsc), nullptr, true, true, error));
+    merged->inputItem(0)->input()->video3D.depth = 7;
+    merged->inputItem(0)->input()->video3D.swapLeftRight = 1;
     QVERIFY(f.panel->setEditItem(merged));
     QComboBox *children = f.combo("cmbChildItem");
     QVERIFY(!children->isHidden());
@@ -333,6 +335,8 @@ void TestEditPanel::mergedItemEditsAChild()
     QSignalSpy childChanged(f.panel.get(), &XqVideoEditorEx::previewchilditemchanged);
     children->setCurrentIndex(0);
     QCOMPARE(childChanged.count(), 1);
+    // Choosing a child is no edit by itself.
+    QVERIFY(!f.panel->isParamsChanged());
     // The audio child has no video: both viewers show the audio picture... except the output
     // viewer of a child with a picture output, which shows the output's frame.
     QVERIFY(f.viewer("frmOrgVideoViewer")->isShowStaticPicture());

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config ninja-build git
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libqt6opengl6-dev libgl-dev libxkbcommon-dev
-    qt6-image-formats-plugins qt6-qpa-plugins
+    qt6-image-formats-plugins qt6-qpa-plugins qt6-multimedia-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
     libavfilter-dev libavdevice-dev
     libdvdread-dev libbluray-dev

@@ -1,44 +1,14 @@
 #include "qxqpreviewwrapper.h"
 
 #include "ciinput.h"
+#include "ffmpeg/xqffmpegpreviewbackend.h"
 #include "xqbackendfactory.h"
 #include "xqmediaprobe.h"
 #include "xqpreviewbackend.h"
 
-namespace {
+#include <QMutexLocker>
 
-// Stands in until the engine's FFmpeg player is built: nothing can be played,
-// so Init fails and nothing is ever reported.
-class XqUnavailablePreviewBackend : public XqPreviewBackend
-{
-public:
-    using XqPreviewBackend::XqPreviewBackend;
-    bool init(const XqPreviewInitParams &, const CIInput &) override { return false; }
-    void play() override { }
-    void pause() override { }
-    void stop() override { }
-    void pauseAfterPlay() override { }
-    void seekPos(int) override { }
-    void seekNext() override { }
-    void seekPosWithCookie(double, void *) override { }
-    void snap() override { }
-    int progress(int *seconds) const override
-    {
-        if (seconds)
-            *seconds = 0;
-        return 0;
-    }
-    int state() const override { return 0; }
-    void setEffectV(const CIEffectV &) override { }
-    void setEffectA(const CIEffectA &) override { }
-    void setCropAndZoom(const CICropAndZoom &) override { }
-    void setWaterMark(const AVWaterMark &) override { }
-    void setV3D(const AVVideo3D &) override { }
-    bool setEffectS(const CIEffectS &) override { return false; }
-    bool retrieveOutputPicture(QImage &) override { return false; }
-    bool retrieveOutputOriginal(QImage &) override { return false; }
-    bool retrieveOutputRender(QImage &) override { return false; }
-};
+namespace {
 
 XqBackendFactory<XqPreviewBackend> &factory()
 {
@@ -50,38 +20,82 @@ XqBackendFactory<XqPreviewBackend> &factory()
 
 QXQPreviewWrapper::QXQPreviewWrapper(QObject *parent)
     : QObject(parent)
+    , m_gate(XqReportGate::FailedStart::NeverStarted)
 {
     m_backend = factory().create();
     if (!m_backend)
-        m_backend = new XqUnavailablePreviewBackend;
+        m_backend = new XqFfmpegPreviewBackend;
     m_backend->setParent(this);
 
-    const auto q = Qt::QueuedConnection;
-    connect(m_backend, &XqPreviewBackend::previewStarted, this, &QXQPreviewWrapper::previewStarted,
-            q);
-    connect(m_backend, &XqPreviewBackend::previewPaused, this, &QXQPreviewWrapper::previewPaused,
-            q);
-    connect(m_backend, &XqPreviewBackend::previewStopped, this, &QXQPreviewWrapper::previewStopped,
-            q);
-    connect(m_backend, &XqPreviewBackend::progressChanged, this,
-            &QXQPreviewWrapper::progressChanged, q);
-    connect(m_backend, &XqPreviewBackend::priviewAutoPaused, this,
-            &QXQPreviewWrapper::priviewAutoPaused, q);
-    connect(m_backend, &XqPreviewBackend::hasSeekDone, this, &QXQPreviewWrapper::hasSeekDone, q);
-    connect(m_backend, &XqPreviewBackend::gotOutputPicture, this,
-            &QXQPreviewWrapper::gotOutputPicture, q);
-    connect(m_backend, &XqPreviewBackend::gotOutputOriginal, this,
-            &QXQPreviewWrapper::gotOutputOriginal, q);
-    connect(m_backend, &XqPreviewBackend::gotOutputRender, this,
-            &QXQPreviewWrapper::gotOutputRender, q);
-    connect(m_backend, &XqPreviewBackend::gotOutputLog, this, &QXQPreviewWrapper::gotOutputLog, q);
+    using R = XqReportGate::Report;
+    using B = XqPreviewBackend;
+    xqGatedRelay(this, &m_gate, m_backend, &B::previewStarted, R::Started,
+                 [this] { emit previewStarted(); });
+    xqGatedRelay(this, &m_gate, m_backend, &B::previewPaused, R::Paused,
+                 [this] { emit previewPaused(); });
+    xqGatedRelay(this, &m_gate, m_backend, &B::previewStopped, R::Stopped,
+                 [this](bool error) { emit previewStopped(error); });
+    xqGatedRelay(this, &m_gate, m_backend, &B::priviewAutoPaused, R::AutoPaused,
+                 [this] { emit priviewAutoPaused(); });
+    xqGatedRelay(this, &m_gate, m_backend, &B::progressChanged, R::Frame,
+                 [this](int seconds) { emit progressChanged(seconds); });
+    xqGatedRelay(this, &m_gate, m_backend, &B::hasSeekDone, R::Frame,
+                 [this](void *cookie) { emit hasSeekDone(cookie); });
+    xqGatedRelay(this, &m_gate, m_backend, &B::gotOutputPicture, R::Frame,
+                 [this](double seconds) { emit gotOutputPicture(seconds); });
+    xqGatedRelay(this, &m_gate, m_backend, &B::gotOutputLog, R::Log,
+                 [this](const QString &text) { emit gotOutputLog(text); });
+    connect(
+        m_backend, &B::gotOutputOriginal, m_backend,
+        [this](double seconds) {
+            relayFrame(&m_originalRelay, seconds, &QXQPreviewWrapper::gotOutputOriginal);
+        },
+        Qt::DirectConnection);
+    connect(
+        m_backend, &B::gotOutputRender, m_backend,
+        [this](double seconds) {
+            relayFrame(&m_renderRelay, seconds, &QXQPreviewWrapper::gotOutputRender);
+        },
+        Qt::DirectConnection);
 }
 
 QXQPreviewWrapper::~QXQPreviewWrapper()
 {
-    // Reports still queued die with this object; the backend goes silent first.
-    m_backend->blockSignals(true);
+    // Nothing is reported from here on. The backend's work is stopped and joined before the
+    // gate and relays that its reports use go away.
+    m_gate.close();
     m_backend->stop();
+    delete m_backend;
+    m_backend = nullptr;
+}
+
+void QXQPreviewWrapper::relayFrame(FrameRelay *relay, double seconds,
+                                   void (QXQPreviewWrapper::*signal)(double))
+{
+    if (m_gate.isClosed())
+        return;
+    const quint64 stamp = m_gate.stamp();
+    QMutexLocker lock(&relay->mutex);
+    relay->latest = seconds;
+    // An announcement of this run still waits in the queue: it will name this frame.
+    if (relay->queued && relay->queuedStamp == stamp)
+        return;
+    relay->queued = true;
+    relay->queuedStamp = stamp;
+    QMetaObject::invokeMethod(
+        this,
+        [this, relay, signal, stamp]() {
+            double newest = 0;
+            {
+                QMutexLocker lock(&relay->mutex);
+                if (relay->queuedStamp == stamp)
+                    relay->queued = false;
+                newest = relay->latest;
+            }
+            if (m_gate.admit(stamp, XqReportGate::Report::Frame))
+                emit(this->*signal)(newest);
+        },
+        Qt::QueuedConnection);
 }
 
 bool QXQPreviewWrapper::GetFileInfo(const QString &path, AVFileMediaInfo *info)
@@ -105,8 +119,6 @@ bool QXQPreviewWrapper::Init(const QSize &sourceView, const QSize &renderView,
                              const QSize &videoSize, const QSize &aspect, bool flag, WId window,
                              const CIInput *input)
 {
-    if (!input)
-        return false;
     XqPreviewInitParams params;
     params.sourceView = sourceView;
     params.renderView = renderView;
@@ -114,28 +126,66 @@ bool QXQPreviewWrapper::Init(const QSize &sourceView, const QSize &renderView,
     params.aspect = aspect;
     params.flag = flag;
     params.window = window;
-    return m_backend->init(params, *input);
+    m_ready = false;
+    // The backend ends an earlier preview before it answers; whatever that one reported up
+    // to then carries the old stamp and is dropped.
+    const bool ok = input && m_backend->init(params, *input);
+    m_gate.renew();
+    m_stopAsked = false;
+    m_ready = ok;
+    return ok;
 }
 
 void QXQPreviewWrapper::Play()
 {
+    if (m_stopAsked)
+        return;
+    if (m_gate.state() == XqReportGate::State::Idle) {
+        if (!m_gate.start())
+            return;
+        if (!m_ready) {
+            // Nothing was initialised to play: the play ends at once as a failed one, which is
+            // how a player's host learns that the item cannot be played.
+            m_stopAsked = true;
+            m_backend->play();
+            xqGatedReport(this, &m_gate, XqReportGate::Report::Stopped,
+                          [this] { emit previewStopped(true); });
+            return;
+        }
+    } else if (!m_gate.resume()) {
+        return; // ended: the next play needs Init
+    }
     m_backend->play();
 }
 
 void QXQPreviewWrapper::Pause()
 {
-    m_backend->pause();
+    if (!m_stopAsked && m_gate.pause())
+        m_backend->pause();
 }
 
 void QXQPreviewWrapper::Stop()
 {
-    if (m_backend->state() == 0)
+    if (m_stopAsked || !m_gate.stop())
         return;
+    m_stopAsked = true;
     m_backend->stop();
+    // Whatever the backend reported for this play is queued before this; a backend that
+    // owes the stop report still gives the caller its one previewStopped.
+    xqGatedReport(this, &m_gate, XqReportGate::Report::Stopped,
+                  [this] { emit previewStopped(false); });
 }
 
 void QXQPreviewWrapper::PauseAfterPlay()
 {
+    if (m_stopAsked)
+        return;
+    if (m_gate.state() == XqReportGate::State::Idle) {
+        if (!m_ready || !m_gate.start())
+            return;
+    } else if (!m_gate.pause()) {
+        return;
+    }
     m_backend->pauseAfterPlay();
 }
 
@@ -161,12 +211,21 @@ void QXQPreviewWrapper::Snap()
 
 int QXQPreviewWrapper::GetProgress(int *seconds) const
 {
-    return m_backend->progress(seconds);
+    const int state = xqPreviewState();
+    m_backend->progress(seconds);
+    return state;
 }
 
 int QXQPreviewWrapper::xqPreviewState() const
 {
-    return m_backend->state();
+    if (m_stopAsked || !m_gate.runs())
+        return 0;
+    // A backend that has ended reads 0 before its stop report arrives; until then the run
+    // is still the callers' (the state reads 0 when previewStopped arrives).
+    const int backend = m_backend->state();
+    if (backend == 1 || backend == 2)
+        return backend;
+    return m_gate.state() == XqReportGate::State::Paused ? 2 : 1;
 }
 
 void QXQPreviewWrapper::SetEffectV(CIEffectV *effect)

@@ -7,20 +7,38 @@
 //
 // An instance is one preview: Init with an input record, then Play, Pause,
 // seeks and live edits. The work is done by a replaceable backend
-// (XqPreviewBackend); its reports reach the wrapper's signals queued, on the
-// wrapper's thread, never from inside the call that caused them. Stop on an
-// idle preview reports nothing. Destruction stops the work and emits nothing.
+// (XqPreviewBackend; the engine's own plays with FFmpeg); its reports pass a
+// report gate (XqReportGate) and reach the wrapper's signals queued, on the
+// wrapper's thread, never from inside the call that caused them, whichever
+// backend is installed:
+//   - Init starts a new preview: whatever an earlier one had not yet reported
+//     is dropped. A failed Init reports nothing; a Play after it (or without
+//     any Init) ends at once with previewStopped(true), a PauseAfterPlay after
+//     it does nothing.
+//   - previewStopped comes once per play, last; the state reads 0 when it
+//     arrives. Stop on an idle preview reports nothing.
+//   - At most one announcement of each frame kind (gotOutputOriginal,
+//     gotOutputRender) waits in the queue; it carries the time of the newest
+//     frame, the one that the retrieve call then gives.
+// The wrapper keeps no state tied to the thread that made it: it may be moved
+// to another thread for its first Init and back; reports follow it. Public
+// calls are safe while the backend's workers run; GetProgress and
+// xqPreviewState may be asked from another thread while Init runs.
+// Destruction stops the work and emits nothing.
 #pragma once
 
 #include "mediaengine_export.h"
 
 #include "avfilemediainfo.h"
 #include "cieditblocks.h"
+#include "xqreportgate.h"
 
 #include <QImage>
+#include <QMutex>
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <qwindowdefs.h>
 
@@ -42,7 +60,7 @@ public:
                                         const QSize &size, QImage &picture, bool &made);
 
     // Test seam: the factory makes the backend of every wrapper constructed
-    // afterwards; an empty function restores the engine's own backend.
+    // afterwards; an empty function restores the engine's own backend (FFmpeg).
     using BackendFactory = std::function<XqPreviewBackend *()>;
     static void setBackendFactory(BackendFactory factory);
 
@@ -87,5 +105,20 @@ signals:
     void gotOutputLog(const QString &text);
 
 private:
+    // Coalesces one kind of frame announcement (see the class comment).
+    struct FrameRelay
+    {
+        QMutex mutex;
+        double latest = 0;
+        bool queued = false;
+        quint64 queuedStamp = 0;
+    };
+    void relayFrame(FrameRelay *relay, double seconds, void (QXQPreviewWrapper::*signal)(double));
+
     XqPreviewBackend *m_backend = nullptr;
+    XqReportGate m_gate;
+    std::atomic<bool> m_ready {false}; // the last Init succeeded
+    std::atomic<bool> m_stopAsked {false}; // Stop ended the run; its report may still be queued
+    FrameRelay m_originalRelay;
+    FrameRelay m_renderRelay;
 };

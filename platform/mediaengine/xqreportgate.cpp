@@ -70,6 +70,13 @@ bool XqReportGate::admit(quint64 stamp, Report report)
             return false;
         m_state = State::Stopped;
         return true;
+    case Report::Frame:
+        return runs();
+    case Report::AutoPaused:
+        if (m_state != State::Starting && m_state != State::Running)
+            return false;
+        m_state = State::Paused;
+        return true;
     }
     return false;
 }

@@ -13,8 +13,14 @@
 // started a job and waits for its stop) or counts as never started (the preview: nothing is
 // reported and the next play needs a new Init).
 //
-// The wrapper's thread calls every operation except stamp() and isClosed(), which backends'
-// threads call while emitting.
+// A preview has two reports of its own: its frames, positions and seek echoes (Frame) pass at
+// any time from the start to the stop, since a held first frame or a seek comes before any
+// start report; and a run that holds its first frame paused (AutoPaused) goes from Starting
+// (or Running) to Paused without a start report.
+//
+// The wrapper's thread calls every operation except stamp(), isClosed() and state(), which
+// other threads may call (backends' threads while emitting, a caller asking for the position
+// while the wrapper initialises on another thread).
 #pragma once
 
 #include "mediaengine_export.h"
@@ -36,6 +42,8 @@ public:
         Progress, // progress and pictures: only while the run runs or is paused
         Log, // log lines: any time from the start to the stop
         Stopped,
+        Frame, // a preview's frames, positions and seek echoes: any time from the start to the stop
+        AutoPaused, // a preview holds its first frame: the run is paused without having run
     };
     enum class FailedStart { FailedJob, NeverStarted };
 
@@ -43,7 +51,13 @@ public:
         : m_rule(rule)
     { }
 
-    State state() const { return m_state; }
+    State state() const { return m_state.load(); }
+    // The run has started and not yet reported its stop.
+    bool runs() const
+    {
+        const State s = m_state.load();
+        return s == State::Starting || s == State::Running || s == State::Paused;
+    }
 
     // A new run (a preview's Init): Idle, and every report stamped before is stale.
     void renew();
@@ -68,13 +82,8 @@ public:
     bool admit(quint64 stamp, Report report);
 
 private:
-    bool runs() const
-    {
-        return m_state == State::Starting || m_state == State::Running || m_state == State::Paused;
-    }
-
     const FailedStart m_rule;
-    State m_state = State::Idle;
+    std::atomic<State> m_state {State::Idle};
     std::atomic<quint64> m_generation {0};
     std::atomic<bool> m_closed {false};
 };

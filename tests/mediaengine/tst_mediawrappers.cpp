@@ -5,82 +5,12 @@
 
 #include <converterconformance.h>
 #include <scriptedconverterbackend.h>
+#include <scriptedpreviewbackend.h>
 
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
-
-class ScriptedPreview : public XqPreviewBackend
-{
-public:
-    int m_state = 0;
-    QStringList calls;
-    CIInput initInput;
-    bool init(const XqPreviewInitParams &p, const CIInput &input) override
-    {
-        calls << QStringLiteral("init %1x%2").arg(p.renderView.width()).arg(p.renderView.height());
-        initInput = input;
-        m_state = 0;
-        return true;
-    }
-    void play() override
-    {
-        calls << "play";
-        m_state = 1;
-        emit previewStarted(); // inside the call on purpose
-        emit progressChanged(0);
-    }
-    void pause() override
-    {
-        calls << "pause";
-        m_state = 2;
-        emit previewPaused();
-    }
-    void stop() override
-    {
-        calls << "stop";
-        m_state = 0;
-        emit previewStopped(false);
-    }
-    void pauseAfterPlay() override
-    {
-        m_state = 2;
-        emit priviewAutoPaused();
-    }
-    void seekPos(int s) override { calls << QStringLiteral("seek %1").arg(s); }
-    void seekNext() override { calls << "next"; }
-    void seekPosWithCookie(double, void *cookie) override { emit hasSeekDone(cookie); }
-    void snap() override { emit gotOutputPicture(1.5); }
-    int progress(int *seconds) const override
-    {
-        if (seconds)
-            *seconds = 7;
-        return m_state;
-    }
-    int state() const override { return m_state; }
-    void setEffectV(const CIEffectV &e) override
-    {
-        calls << QStringLiteral("effectV %1").arg(e.hue);
-    }
-    void setEffectA(const CIEffectA &e) override
-    {
-        calls << QStringLiteral("volume %1").arg(e.volume);
-    }
-    void setCropAndZoom(const CICropAndZoom &) override { calls << "crop"; }
-    void setWaterMark(const AVWaterMark &m) override { calls << "mark " + m.fileName(); }
-    void setV3D(const AVVideo3D &) override { calls << "3d"; }
-    bool setEffectS(const CIEffectS &) override { return true; }
-    bool retrieveOutputPicture(QImage &p) override
-    {
-        p = QImage(4, 4, QImage::Format_RGB32);
-        return true;
-    }
-    bool retrieveOutputOriginal(QImage &) override { return false; }
-    bool retrieveOutputRender(QImage &) override { return false; }
-};
-
-ScriptedPreview *lastPreview = nullptr;
 
 using Scenario = ConverterConformance::Scenario;
 
@@ -107,12 +37,14 @@ class TstMediaWrappers : public QObject
 private slots:
     void init()
     {
-        QXQPreviewWrapper::setBackendFactory([] { return lastPreview = new ScriptedPreview; });
+        ScriptedPreviewScript script;
+        script.startAt = 7;
+        ScriptedPreviewBackend::install(script);
         ScriptedConverterBackend::install();
     }
     void cleanup()
     {
-        QXQPreviewWrapper::setBackendFactory({});
+        ScriptedPreviewBackend::uninstall();
         ScriptedConverterBackend::uninstall();
     }
 
@@ -145,13 +77,13 @@ void TstMediaWrappers::previewReportsAreQueued()
     QVERIFY(
         wrapper.Init(QSize(), QSize(320, 180), QSize(640, 360), QSize(16, 9), false, 0, &input));
     input.trimStart = 9; // the backend keeps what it was given during Init
-    QCOMPARE(lastPreview->initInput.trimStart, 4.0);
+    QCOMPARE(ScriptedPreviewBackend::lastMade()->input.trimStart, 4.0);
 
     wrapper.Play();
     QCOMPARE(started.count(), 0); // not inside the call
     QCOMPARE(wrapper.xqPreviewState(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 2000);
-    QCOMPARE(progress.count(), 1);
+    QVERIFY(progress.count() >= 1);
     int seconds = -1;
     QCOMPARE(wrapper.GetProgress(&seconds), 1);
     QCOMPARE(seconds, 7);
@@ -181,7 +113,7 @@ void TstMediaWrappers::previewStopOnIdleReportsNothing()
     wrapper.Stop(); // again, as the players do inside their stop handlers
     QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 2000);
     QVERIFY(!stopped.wait(20));
-    QCOMPARE(lastPreview->calls.count("stop"), 1);
+    QCOMPARE(ScriptedPreviewBackend::lastMade()->calls.count("stop"), 1);
 }
 
 void TstMediaWrappers::previewDestroyedReportsNothing()
@@ -211,11 +143,13 @@ void TstMediaWrappers::previewLiveEditsReachBackend()
     wrapper.SetEffectA(&volume);
     wrapper.SetWaterMark(&mark);
     wrapper.SetEffectA(nullptr);
-    QCOMPARE(lastPreview->calls, QStringList({"effectV 30", "volume 128", "mark /tmp/m.png"}));
+    QCOMPARE(ScriptedPreviewBackend::lastMade()->calls,
+             QStringList({"effectV", "effectA 128", "mark /tmp/m.png"}));
+    QCOMPARE(ScriptedPreviewBackend::lastMade()->effectV.hue, 30.0);
     QVERIFY(!wrapper.Init(QSize(), QSize(), QSize(), QSize(), false, 0, nullptr));
     QImage picture;
     QVERIFY(wrapper.retrieveOutputPicture(picture));
-    QCOMPARE(picture.size(), QSize(4, 4));
+    QVERIFY(!picture.isNull());
 }
 
 void TstMediaWrappers::defaultBackends()
@@ -224,12 +158,14 @@ void TstMediaWrappers::defaultBackends()
     QXQPreviewWrapper preview;
     QSignalSpy stopped(&preview, &QXQPreviewWrapper::previewStopped);
     CIInput input;
+    // The preview refuses a record without a file; the Play after it ends as a failed play.
     QVERIFY(!preview.Init(QSize(), QSize(160, 90), QSize(), QSize(), false, 0, &input));
     preview.Play();
     preview.Stop();
     QCOMPARE(preview.xqPreviewState(), 0);
-    QTest::qWait(20);
-    QCOMPARE(stopped.count(), 0);
+    QVERIFY(stopped.wait(2000));
+    QCOMPARE(stopped.first().first().toBool(), true);
+    QVERIFY(!stopped.wait(20));
 
     // The converter takes Init; a job started without a task ends as a failed job, saying why.
     QXQConverterWrapper converter;

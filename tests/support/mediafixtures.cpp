@@ -335,3 +335,70 @@ QString MediaFixtures::pictureNamedMkv()
                            QStringLiteral("-update"),   QStringLiteral("1")};
     return make(QStringLiteral("picture.mkv"), a);
 }
+
+namespace {
+
+QStringList halvesAndTone(double seconds)
+{
+    QStringList a = {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("color=c=red:s=80x120:r=25:d=%1,format=yuv420p[a];"
+                                    "color=c=blue:s=80x120:r=25:d=%1,format=yuv420p[b];"
+                                    "[a][b]hstack[out0]")
+                         .arg(seconds)};
+    a += lavfiSine(seconds, 44100);
+    a += x264();
+    a << QStringLiteral("-g") << QStringLiteral("10") << QStringLiteral("-c:a")
+      << QStringLiteral("aac") << QStringLiteral("-ac") << QStringLiteral("2");
+    return a;
+}
+
+} // namespace
+
+QString MediaFixtures::halvesMp4()
+{
+    return make(QStringLiteral("halves.mp4"), halvesAndTone(3));
+}
+
+QString MediaFixtures::cutShortMkv()
+{
+    const QString target = path(QStringLiteral("cutshort.mkv"));
+    if (QFileInfo::exists(target))
+        return target;
+    const QString whole = make(QStringLiteral("halves4s.mkv"), halvesAndTone(4));
+    if (whole.isEmpty())
+        return QString();
+    QFile in(whole);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("Could not write %1").arg(target);
+        return QString();
+    }
+    const QByteArray head = in.read(in.size() * 4 / 10);
+    if (out.write(head) != head.size() || !out.flush()) {
+        out.remove();
+        m_error = QStringLiteral("Could not write %1").arg(target);
+        return QString();
+    }
+    return target;
+}
+
+QString MediaFixtures::greenPng()
+{
+    const QStringList a = {QStringLiteral("-f"),        QStringLiteral("lavfi"),
+                           QStringLiteral("-i"),        QStringLiteral("color=c=0x00ff00:s=32x32"),
+                           QStringLiteral("-frames:v"), QStringLiteral("1"),
+                           QStringLiteral("-update"),   QStringLiteral("1")};
+    return make(QStringLiteral("green.png"), a);
+}
+
+QString MediaFixtures::notAPicturePng()
+{
+    const QString target = path(QStringLiteral("notapicture.png"));
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write("this is not a picture\n") <= 0) {
+        m_error = QStringLiteral("Could not write %1").arg(target);
+        return QString();
+    }
+    return target;
+}

@@ -63,6 +63,16 @@ public:
     QString absurdAspectNut();
     // A 64x48 PNG picture named picture.mkv.
     QString pictureNamedMkv();
+    // 3 s, 160x120 H.264 at 25 fps (a key frame every 10 frames), the left half red and the
+    // right half blue, with 44.1 kHz stereo AAC.
+    QString halvesMp4();
+    // The same picture and sound for 4 s in Matroska (which states its length), cut after
+    // 40 % of its bytes: a file that ends part way.
+    QString cutShortMkv();
+    // A 32x32 opaque green PNG picture (a watermark).
+    QString greenPng();
+    // A text file named notapicture.png.
+    QString notAPicturePng();
 
     // Runs ffmpeg with these arguments (after -y -hide_banner -loglevel error)
     // into target, written first under a temporary name; bounded wait.

@@ -32,6 +32,8 @@ HostCommandLine::HostCommandLine()
                                "and render the conversion window."))
     , m_edit(QStringLiteral("edit"),
              QStringLiteral("With --screenshot: render the edit window of the first row."))
+    , m_play(QStringLiteral("play"),
+             QStringLiteral("With --screenshot: play the first row and render it playing."))
     , m_output(QStringLiteral("output"), QStringLiteral("Output folder of the conversion."),
                QStringLiteral("folder"))
     , m_jobs(QStringLiteral("jobs"),
@@ -46,6 +48,7 @@ HostCommandLine::HostCommandLine()
     m_parser.addOption(m_convert);
     m_parser.addOption(m_jobs);
     m_parser.addOption(m_edit);
+    m_parser.addOption(m_play);
     m_parser.addOption(m_output);
     m_parser.addOption(m_skin);
     m_parser.addOption(m_screenshot);
@@ -104,6 +107,7 @@ HostOptions HostCommandLine::process(const QCoreApplication &app)
     options.timeoutSeconds = qMax(1, m_parser.value(m_timeout).toInt());
     options.convert = m_parser.isSet(m_convert);
     options.edit = m_parser.isSet(m_edit);
+    options.play = m_parser.isSet(m_play);
     options.outputFolder = m_parser.value(m_output);
     if (m_parser.isSet(m_jobs)) {
         bool ok = false;

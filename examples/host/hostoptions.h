@@ -7,6 +7,8 @@
 //                                          conversion to end and renders its window
 //   xqhost --screenshot FILE --edit ...    the same, then renders the edit window of the
 //                                          current (else the first) row instead
+//   xqhost --screenshot FILE --play ...    the same, with the first row playing in the
+//                                          preview beside the list
 //   xqhost --output FOLDER ...             the output folder of Convert
 //   xqhost --jobs N ...                    conversion jobs that run at once
 //   xqhost --help | --version              prints and exits, with no window
@@ -29,6 +31,7 @@ struct HostOptions
     bool convert = false; // screenshot of the conversion run
     int jobs = 0; // conversion jobs at once; 0: the host's setting
     bool edit = false; // screenshot of the edit window
+    bool play = false; // screenshot with the first row playing
     QString outputFolder; // empty: the host's default
     int timeoutSeconds = 60; // the longest wait for the add run in screenshot mode
     QStringList paths;
@@ -59,6 +62,7 @@ private:
     QCommandLineOption m_timeout;
     QCommandLineOption m_convert;
     QCommandLineOption m_edit;
+    QCommandLineOption m_play;
     QCommandLineOption m_output;
     QCommandLineOption m_jobs;
 };

@@ -2,6 +2,7 @@
 
 #include "hostconvert.h"
 #include "hosteditor.h"
+#include "hostplayer.h"
 #include "hostprepare.h"
 #include "hostwindow.h"
 
@@ -78,7 +79,7 @@ private:
 } // namespace
 
 int runScreenshot(HostWindow &window, const QStringList &paths, const QString &file,
-                  int timeoutSeconds, bool convert, bool edit)
+                  int timeoutSeconds, bool convert, bool edit, bool play)
 {
     QEventLoop wait;
     AddRunWatcher watcher(&wait);
@@ -98,6 +99,7 @@ int runScreenshot(HostWindow &window, const QStringList &paths, const QString &f
     settle.start();
     while (settle.elapsed() < 500)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool played = !play || window.player()->playFirstRow(timeoutSeconds * 1000);
     bool runningPicture = false;
     const bool saved = convert
         ? window.convert()->convertAndGrab([&window] { window.prepare()->onConvert(); }, file,
@@ -110,9 +112,10 @@ int runScreenshot(HostWindow &window, const QStringList &paths, const QString &f
         std::printf("xqhost: picture during the run %s\n",
                     runningPicture ? "written" : "not taken");
     }
-    std::printf("xqhost: %d row(s)%s%s, screenshot %s %s\n", window.model()->rowCount(),
+    std::printf("xqhost: %d row(s)%s%s%s, screenshot %s %s\n", window.model()->rowCount(),
                 watcher.refusalsShown() ? " (some files refused)" : "",
+                played ? "" : " (the first row did not play)",
                 timedOut ? " (the add run did not end in time)" : "", qPrintable(file),
                 saved ? "written" : "FAILED");
-    return saved && !timedOut ? 0 : 1;
+    return saved && played && !timedOut ? 0 : 1;
 }

@@ -17,6 +17,7 @@ class HostWindow;
 // conversion window instead (also once during the run, into FILE-running.png), printing
 // one line per job. Returns the exit code: 0 when the add run (and the conversion run)
 // ended in time and the picture was written. edit: render the edit window of the first
-// row instead of the window.
+// row instead of the window. play: play the first row first and render the window while
+// it plays.
 int runScreenshot(HostWindow &window, const QStringList &paths, const QString &file,
-                  int timeoutSeconds, bool convert, bool edit);
+                  int timeoutSeconds, bool convert, bool edit, bool play = false);

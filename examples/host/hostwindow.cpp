@@ -4,6 +4,7 @@
 #include "hostconvert.h"
 #include "hostdvd.h"
 #include "hosteditor.h"
+#include "hostplayer.h"
 #include "hostprepare.h"
 #include "hostproperties.h"
 
@@ -84,6 +85,7 @@ HostWindow::HostWindow()
     auto *rowMenu = new HostProperties(m_view);
     new HostClip(m_view, rowMenu, [this] { return profileForNewFiles(); });
     m_editor->addMenuEntry(rowMenu);
+    m_player = new HostPlayer(m_view, this);
     connect(m_view, &XqVideoView::triggerCurItemDelete, this, &HostWindow::onRemove);
     connect(m_view, &XqVideoView::triggerCurItemMoveUp, this, &HostWindow::onMoveUp);
     connect(m_view, &XqVideoView::triggerCurItemMoveDown, this, &HostWindow::onMoveDown);

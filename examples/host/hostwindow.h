@@ -19,6 +19,7 @@ class HostDvd;
 class HostPrepare;
 class HostConvert;
 class HostEditor;
+class HostPlayer;
 
 class HostWindow : public QMainWindow
 {
@@ -31,6 +32,7 @@ public:
     HostPrepare *prepare() const { return m_prepare; }
     HostConvert *convert() const { return m_convert; }
     HostEditor *editor() const { return m_editor; }
+    HostPlayer *player() const { return m_player; }
     // Adds files, folders and DVD folders with the profile chosen in the toolbar.
     void addPaths(const QStringList &paths);
     void expandAll();
@@ -58,4 +60,5 @@ private:
     HostConvert *m_convert = nullptr;
     HostEditor *m_editor = nullptr;
     HostDvd *m_dvd = nullptr;
+    HostPlayer *m_player = nullptr;
 };

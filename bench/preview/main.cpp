@@ -1,0 +1,388 @@
+// Preview speed of the engine against the ffmpeg command running the same edit graph.
+//
+// Source: 10 s 1920x1080 H.264 at 25 fps with AAC. Edits: crop, colour (brightness, contrast,
+// saturation) and a picture watermark, rendered at 960x540.
+//   (a) unpaced (every frame due at once): frames per second decoded, filtered and delivered
+//       as pictures by the preview, against `ffmpeg -f null` with the edit graph the preview
+//       builds (ending in 32-bit RGB, as the preview's pictures), same thread count: medians
+//       of some rounds and the ratio preview/command (goal at least 0.9);
+//   (b) paced: the time from Init to the first frame (PauseAfterPlay);
+//   (c) SeekPos and SeekPosWithCookie latency while paused: to the echo and to the frame;
+//   (d) the process's processor time over a second while paused (goal about 0);
+//   (e) resident memory after 100 Init/Stop cycles against after the first 10 (no growth).
+//
+// Usage: bench_preview [rounds=3] [threads=4]
+#include <MediaEngine>
+
+#include <mediafixtures.h>
+#include <xqeditgraphbuilder.h>
+#include <xqffmpegpreviewbackend.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+constexpr int kTimeoutMs = 600000;
+constexpr int kSeconds = 10;
+constexpr int kFrames = kSeconds * 25;
+const QSize kRender(960, 540);
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+double processorSeconds()
+{
+    struct rusage u
+    {
+    };
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec
+        + u.ru_stime.tv_usec / 1e6;
+}
+
+// Resident memory in MiB, from /proc.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+bool makeSources(const QString &dir)
+{
+    MediaFixtures fixtures(dir);
+    const QString source = dir + QStringLiteral("/source.mp4");
+    if (!fixtures.runFfmpeg(
+            {"-f", "lavfi", "-i",
+             QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1").arg(kSeconds), "-f",
+             "lavfi", "-i",
+             QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(kSeconds),
+             "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac",
+             "2"},
+            source, kTimeoutMs)) {
+        std::fprintf(stderr, "%s\n", qPrintable(fixtures.lastError()));
+        return false;
+    }
+    QImage mark(160, 90, QImage::Format_ARGB32);
+    mark.fill(QColor(255, 255, 255, 200));
+    QPainter painter(&mark);
+    painter.fillRect(20, 20, 120, 50, QColor(200, 20, 20));
+    painter.end();
+    return mark.save(dir + QStringLiteral("/mark.png"));
+}
+
+std::unique_ptr<CIInput> previewInput(const QString &dir)
+{
+    const QString source = dir + QStringLiteral("/source.mp4");
+    AVFileMediaInfo info;
+    if (!QXQPreviewWrapper::GetFileInfo(source, &info))
+        return nullptr;
+    CIInputFile *file = createInputFile(CIFileType_Main);
+    file->setPath(QStringLiteral("ufile:") + source);
+    file->mediaInfo = info;
+    auto input = std::make_unique<CIInput>();
+    input->AddFile(file, true);
+    input->cropAndZoom = CICropAndZoom {160, 90, 1600, 900, CIZoom_Letterbox};
+    input->effectV.brightness = 10;
+    input->effectV.contrast = 10;
+    input->effectV.saturation = 20;
+    input->waterMark.setFile(dir + QStringLiteral("/mark.png"));
+    input->waterMark.left = 780;
+    input->waterMark.top = 20;
+    input->waterMark.width = 160;
+    input->waterMark.height = 90;
+    input->waterMark.transparency = 30;
+    input->SetInputControl(CIInputControl_CropAndZoom | CIInputControl_EffectV
+                           | CIInputControl_WaterMark);
+    return input;
+}
+
+void useEngine(bool paced, int threads)
+{
+    XqPreviewOptions options;
+    options.paced = paced;
+    options.threads = threads;
+    options.soundOutput = [] { return nullptr; };
+    QXQPreviewWrapper::setBackendFactory([options] { return new XqFfmpegPreviewBackend(options); });
+}
+
+bool initPreview(QXQPreviewWrapper &wrapper, const CIInput &input)
+{
+    return wrapper.Init(QSize(), kRender, kRender, QSize(16, 9), false, 0, &input);
+}
+
+struct Throughput
+{
+    double seconds = -1;
+    XqPreviewWorker::Counters counters;
+    int fetched = 0; // pictures the GUI thread fetched
+};
+
+// One unpaced play of the whole source.
+Throughput playUnpaced(const CIInput &input)
+{
+    Throughput t;
+    QXQPreviewWrapper wrapper;
+    QEventLoop loop;
+    bool error = true;
+    QObject::connect(&wrapper, &QXQPreviewWrapper::previewStopped, [&](bool e) {
+        error = e;
+        loop.quit();
+    });
+    QObject::connect(&wrapper, &QXQPreviewWrapper::gotOutputRender, [&] {
+        QImage frame;
+        t.fetched += wrapper.retrieveOutputRender(frame) ? 1 : 0;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    if (!initPreview(wrapper, input))
+        return t;
+    wrapper.Play();
+    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (error)
+        return t;
+    t.seconds = timer.nsecsElapsed() / 1e9;
+    if (auto *b = dynamic_cast<XqFfmpegPreviewBackend *>(wrapper.backend()))
+        t.counters = b->counters();
+    return t;
+}
+
+// The ffmpeg command running the preview's edit graph, to 32-bit RGB, into nothing.
+QStringList commandOf(const QString &dir, const CIInput &input, int threads)
+{
+    const XqGraphSource source = XqEditGraphBuilder::sourceOf(input);
+    const XqOutputFormat format
+        = XqEditGraphBuilder::previewFormat(kRender, QSize(16, 9), input, source);
+    const XqEditGraph graph
+        = XqEditGraphBuilder::build(input, source, format, XqEditGraphBuilder::Mode::Preview);
+    QString text = graph.video;
+    text.replace(QLatin1String("[vin]"), QLatin1String("[0:v]"))
+        .replace(QLatin1String("[wm0]"), QLatin1String("[1:v]"))
+        .replace(QLatin1String("[vout]"), QLatin1String("[pic]"));
+    text += QLatin1String(";[pic]format=bgra[vout]");
+    return {"-nostdin",
+            "-hide_banner",
+            "-loglevel",
+            "error",
+            "-threads",
+            QString::number(threads),
+            "-i",
+            dir + "/source.mp4",
+            "-i",
+            dir + "/mark.png",
+            "-filter_complex_threads",
+            QString::number(threads),
+            "-filter_complex",
+            text,
+            "-map",
+            "[vout]",
+            "-f",
+            "null",
+            "-"};
+}
+
+double runCommand(const QStringList &args)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(MediaFixtures::ffmpegProgram(), args);
+    if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// Waits for a signal (or the timeout): the seconds it took, -1 on the timeout.
+template<typename Signal> double waitFor(QXQPreviewWrapper &wrapper, Signal signal, int ms = 20000)
+{
+    QEventLoop loop;
+    QElapsedTimer timer;
+    timer.start();
+    bool came = false;
+    const auto c = QObject::connect(&wrapper, signal, [&] {
+        came = true;
+        loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(c);
+    return came ? timer.nsecsElapsed() / 1e9 : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int rounds = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 3;
+    const int threads = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 4;
+    QTemporaryDir temp;
+    const QString dir = temp.path();
+    if (MediaFixtures::ffmpegProgram().isEmpty() || !makeSources(dir)) {
+        std::fprintf(stderr, "the ffmpeg command is needed to make the source\n");
+        return 1;
+    }
+    std::unique_ptr<CIInput> input = previewInput(dir);
+    if (!input) {
+        std::fprintf(stderr, "the source cannot be probed\n");
+        return 1;
+    }
+
+    // (a) unpaced throughput, preview and command in turn.
+    useEngine(false, threads);
+    const QStringList command = commandOf(dir, *input, threads);
+    std::vector<double> previewTimes;
+    std::vector<double> commandTimes;
+    Throughput last;
+    for (int r = 0; r < rounds; ++r) {
+        const Throughput t = playUnpaced(*input);
+        const double c = runCommand(command);
+        if (t.seconds < 0 || c < 0) {
+            std::fprintf(stderr, "round %d failed (preview %.2f s, command %.2f s)\n", r + 1,
+                         t.seconds, c);
+            return 1;
+        }
+        previewTimes.push_back(t.seconds);
+        commandTimes.push_back(c);
+        last = t;
+    }
+    const double pt = median(previewTimes);
+    const double ct = median(commandTimes);
+    std::printf("source: %d s 1920x1080 H.264, crop + colour + watermark, rendered at %dx%d, "
+                "%d threads, %d rounds\n",
+                kSeconds, kRender.width(), kRender.height(), threads, rounds);
+    std::printf("(a) unpaced, median of %d\n", rounds);
+    std::printf("    preview: %6.2f s  decoded %4llu (%6.1f fps)  filtered %4llu (%6.1f fps)  "
+                "delivered %4llu (%6.1f fps), %d fetched by the GUI thread\n",
+                pt, static_cast<unsigned long long>(last.counters.decoded),
+                last.counters.decoded / pt, static_cast<unsigned long long>(last.counters.filtered),
+                last.counters.filtered / pt, static_cast<unsigned long long>(last.counters.shown),
+                last.counters.shown / pt, last.fetched);
+    std::printf("    ffmpeg -f null, same graph to 32-bit RGB: %6.2f s  %d frames (%6.1f fps)\n",
+                ct, kFrames, kFrames / ct);
+    std::printf("    ratio preview/command: %.2f (goal >= 0.90)\n",
+                (last.counters.shown / pt) / (kFrames / ct));
+
+    // (b) to (e): paced, as a player plays.
+    useEngine(true, threads);
+    {
+        std::vector<double> first;
+        for (int r = 0; r < 5; ++r) {
+            QXQPreviewWrapper wrapper;
+            QElapsedTimer timer;
+            timer.start();
+            if (!initPreview(wrapper, *input))
+                return 1;
+            wrapper.PauseAfterPlay();
+            const double toFrame = waitFor(wrapper, &QXQPreviewWrapper::gotOutputRender);
+            if (toFrame < 0)
+                return 1;
+            first.push_back(timer.nsecsElapsed() / 1e9);
+        }
+        std::printf("(b) Init to the first frame: median %.1f ms (min %.1f, max %.1f)\n",
+                    median(first) * 1e3, *std::min_element(first.begin(), first.end()) * 1e3,
+                    *std::max_element(first.begin(), first.end()) * 1e3);
+    }
+    {
+        QXQPreviewWrapper wrapper;
+        if (!initPreview(wrapper, *input))
+            return 1;
+        wrapper.PauseAfterPlay();
+        waitFor(wrapper, &QXQPreviewWrapper::priviewAutoPaused);
+        std::vector<double> seek;
+        std::vector<double> echo;
+        std::vector<double> cookieFrame;
+        QRandomGenerator random(20);
+        for (int r = 0; r < 10; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            wrapper.SeekPos(random.bounded(kSeconds - 1));
+            if (waitFor(wrapper, &QXQPreviewWrapper::gotOutputRender) < 0)
+                return 1;
+            seek.push_back(timer.nsecsElapsed() / 1e9);
+        }
+        for (int r = 0; r < 10; ++r) {
+            int cookie = r;
+            QElapsedTimer timer;
+            timer.start();
+            QEventLoop loop;
+            double echoed = -1;
+            const auto c1 = QObject::connect(&wrapper, &QXQPreviewWrapper::hasSeekDone,
+                                             [&] { echoed = timer.nsecsElapsed() / 1e9; });
+            const auto c2 = QObject::connect(&wrapper, &QXQPreviewWrapper::gotOutputRender, [&] {
+                if (echoed >= 0)
+                    loop.quit();
+            });
+            wrapper.SeekPosWithCookie(random.bounded(double(kSeconds - 1)), &cookie);
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            loop.exec();
+            QObject::disconnect(c1);
+            QObject::disconnect(c2);
+            if (echoed < 0)
+                return 1;
+            echo.push_back(echoed);
+            cookieFrame.push_back(timer.nsecsElapsed() / 1e9);
+        }
+        std::printf("(c) while paused, median of 10 random targets:\n"
+                    "    SeekPos to its frame %.1f ms; SeekPosWithCookie to the echo %.1f ms, "
+                    "to its frame %.1f ms\n",
+                    median(seek) * 1e3, median(echo) * 1e3, median(cookieFrame) * 1e3);
+
+        // (d) paused: nothing runs.
+        const double before = processorSeconds();
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        std::printf("(d) processor time over 1 s while paused: %.1f ms (goal about 0)\n",
+                    (processorSeconds() - before) * 1e3);
+        wrapper.Stop();
+    }
+    {
+        // (e) cycles: Init, the first frame, Stop.
+        double afterTen = 0;
+        QXQPreviewWrapper wrapper;
+        for (int cycle = 1; cycle <= 100; ++cycle) {
+            if (!initPreview(wrapper, *input))
+                return 1;
+            wrapper.PauseAfterPlay();
+            waitFor(wrapper, &QXQPreviewWrapper::gotOutputRender);
+            wrapper.Stop();
+            waitFor(wrapper, &QXQPreviewWrapper::previewStopped);
+            if (cycle == 10)
+                afterTen = residentMiB();
+        }
+        const double afterHundred = residentMiB();
+        std::printf("(e) resident memory after 10 Init/Stop cycles %.1f MiB, after 100 %.1f MiB "
+                    "(growth %.1f MiB)\n",
+                    afterTen, afterHundred, afterHundred - afterTen);
+    }
+    return 0;
+}

@@ -166,102 +166,105 @@ void XqCropPageBinder::onProcKeepAspectRatio(bool init)
     }
 }
 
-void XqCropPageBinder::onSpinCropLeftChanged(int value)
+XqCropPageBinder::Axis XqCropPageBinder::axis(bool horizontal)
 {
     CICropAndZoom &crop = m_session->input()->cropAndZoom;
-    if (!canEdit() || value == crop.left)
+    if (horizontal)
+        return {crop.left,
+                crop.width,
+                crop.height,
+                source().width(),
+                ui.minimumSize.width(),
+                ui.spinCropLeft,
+                ui.spinCropWidth,
+                ui.spinCropHeight,
+                &BqVideoOperationViewer::onFocusLeftChanged,
+                &BqVideoOperationViewer::onFocusWidthChanged,
+                &QRect::left,
+                &QRect::width,
+                &QRect::height};
+    return {crop.top,
+            crop.height,
+            crop.width,
+            source().height(),
+            ui.minimumSize.height(),
+            ui.spinCropTop,
+            ui.spinCropHeight,
+            ui.spinCropWidth,
+            &BqVideoOperationViewer::onFocusTopChanged,
+            &BqVideoOperationViewer::onFocusHeightChanged,
+            &QRect::top,
+            &QRect::height,
+            &QRect::width};
+}
+
+void XqCropPageBinder::moveAlong(const Axis &a, int value)
+{
+    if (!canEdit() || value == a.position)
         return;
-    if (value + crop.width > source().width()) {
+    if (value + a.size > a.extent) {
         // The change comes back through this handler with a value that fits.
-        ui.spinCropLeft->setValue(source().width() - crop.width);
+        a.positionSpin->setValue(a.extent - a.size);
         return;
     }
-    ui.viewer->onFocusLeftChanged(value);
-    const int left = ui.viewer->focusRect().left();
-    if (left != crop.left) {
-        crop.left = left;
-        setQuietly(ui.spinCropLeft, left);
+    (ui.viewer->*a.moveViewer)(value);
+    const int moved = (ui.viewer->focusRect().*a.rectPosition)();
+    // A move the viewer refused leaves the rectangle, and the spin box shows it again.
+    const bool changed = moved != a.position;
+    a.position = moved;
+    setQuietly(a.positionSpin, moved);
+    if (changed)
         onCropSettingChanged();
-    } else {
-        setQuietly(ui.spinCropLeft, crop.left);
+}
+
+void XqCropPageBinder::resizeAlong(const Axis &a, int value)
+{
+    if (!canEdit() || value == a.size)
+        return;
+    if (value < a.minimum) {
+        a.sizeSpin->setValue(a.minimum);
+        return;
     }
+    if (value + a.position > a.extent) {
+        a.sizeSpin->setValue(a.extent - a.position);
+        return;
+    }
+    (ui.viewer->*a.resizeViewer)(value);
+    const QRect rect = ui.viewer->focusRect();
+    const int size = (rect.*a.rectSize)();
+    if (size == a.size) {
+        setQuietly(a.sizeSpin, a.size);
+        return;
+    }
+    a.size = size;
+    setQuietly(a.sizeSpin, size);
+    // With the ratio kept the viewer changes the other side too.
+    const int other = (rect.*a.rectOtherSize)();
+    if (other != a.otherSize) {
+        a.otherSize = other;
+        setQuietly(a.otherSizeSpin, other);
+    }
+    onCropSettingChanged();
+}
+
+void XqCropPageBinder::onSpinCropLeftChanged(int value)
+{
+    moveAlong(axis(true), value);
 }
 
 void XqCropPageBinder::onSpinCropTopChanged(int value)
 {
-    CICropAndZoom &crop = m_session->input()->cropAndZoom;
-    if (!canEdit() || value == crop.top)
-        return;
-    if (value + crop.height > source().height()) {
-        ui.spinCropTop->setValue(source().height() - crop.height);
-        return;
-    }
-    ui.viewer->onFocusTopChanged(value);
-    const int top = ui.viewer->focusRect().top();
-    if (top != crop.top) {
-        crop.top = top;
-        setQuietly(ui.spinCropTop, top);
-        onCropSettingChanged();
-    } else {
-        setQuietly(ui.spinCropTop, crop.top);
-    }
+    moveAlong(axis(false), value);
 }
 
 void XqCropPageBinder::onSpinCropWidthChanged(int value)
 {
-    CICropAndZoom &crop = m_session->input()->cropAndZoom;
-    if (!canEdit() || value == crop.width)
-        return;
-    if (value < ui.minimumSize.width()) {
-        ui.spinCropWidth->setValue(ui.minimumSize.width());
-        return;
-    }
-    if (value + crop.left > source().width()) {
-        ui.spinCropWidth->setValue(source().width() - crop.left);
-        return;
-    }
-    ui.viewer->onFocusWidthChanged(value);
-    const QRect rect = ui.viewer->focusRect();
-    if (rect.width() == crop.width) {
-        setQuietly(ui.spinCropWidth, crop.width);
-        return;
-    }
-    crop.width = rect.width();
-    setQuietly(ui.spinCropWidth, crop.width);
-    // With the ratio kept the viewer changes the height too.
-    if (rect.height() != crop.height) {
-        crop.height = rect.height();
-        setQuietly(ui.spinCropHeight, crop.height);
-    }
-    onCropSettingChanged();
+    resizeAlong(axis(true), value);
 }
 
 void XqCropPageBinder::onSpinCropHeightChanged(int value)
 {
-    CICropAndZoom &crop = m_session->input()->cropAndZoom;
-    if (!canEdit() || value == crop.height)
-        return;
-    if (value < ui.minimumSize.height()) {
-        ui.spinCropHeight->setValue(ui.minimumSize.height());
-        return;
-    }
-    if (value + crop.top > source().height()) {
-        ui.spinCropHeight->setValue(source().height() - crop.top);
-        return;
-    }
-    ui.viewer->onFocusHeightChanged(value);
-    const QRect rect = ui.viewer->focusRect();
-    if (rect.height() == crop.height) {
-        setQuietly(ui.spinCropHeight, crop.height);
-        return;
-    }
-    crop.height = rect.height();
-    setQuietly(ui.spinCropHeight, crop.height);
-    if (rect.width() != crop.width) {
-        crop.width = rect.width();
-        setQuietly(ui.spinCropWidth, crop.width);
-    }
-    onCropSettingChanged();
+    resizeAlong(axis(false), value);
 }
 
 void XqCropPageBinder::onOrgVideoFocusRectChanged(const QRect &rect)
@@ -320,20 +323,5 @@ void XqCropPageBinder::onAspectRatioModeCurrentIndexChanged(int index)
 
 void XqCropPageBinder::moveByKey(int key)
 {
-    switch (key) {
-    case Qt::Key_Left:
-        ui.spinCropLeft->setValue(ui.spinCropLeft->value() - 1);
-        break;
-    case Qt::Key_Right:
-        ui.spinCropLeft->setValue(ui.spinCropLeft->value() + 1);
-        break;
-    case Qt::Key_Up:
-        ui.spinCropTop->setValue(ui.spinCropTop->value() - 1);
-        break;
-    case Qt::Key_Down:
-        ui.spinCropTop->setValue(ui.spinCropTop->value() + 1);
-        break;
-    default:
-        break;
-    }
+    stepByArrowKey(key, ui.spinCropLeft, ui.spinCropTop);
 }

@@ -62,6 +62,29 @@ public Q_SLOTS:
     void onCropSettingChanged();
 
 private:
+    // One axis of the rectangle: the left and width (the other side: the height), or the
+    // top and height (the width).
+    struct Axis
+    {
+        int &position;
+        int &size;
+        int &otherSize;
+        int extent; // of the source picture
+        int minimum;
+        QSpinBox *positionSpin;
+        QSpinBox *sizeSpin;
+        QSpinBox *otherSizeSpin;
+        void (BqVideoOperationViewer::*moveViewer)(int);
+        void (BqVideoOperationViewer::*resizeViewer)(int);
+        int (QRect::*rectPosition)() const;
+        int (QRect::*rectSize)() const;
+        int (QRect::*rectOtherSize)() const;
+    };
+    Axis axis(bool horizontal);
+    // A typed position or size: kept inside the picture and at least the minimum size,
+    // then taken as the source viewer takes it.
+    void moveAlong(const Axis &axis, int value);
+    void resizeAlong(const Axis &axis, int value);
     void showRect();
     bool canEdit() const;
     QSize source() const;

@@ -34,6 +34,26 @@ void XqEditPageBinder::pairSliderAndSpin(QAbstractSlider *slider, QSpinBox *spin
             });
 }
 
+void XqEditPageBinder::stepByArrowKey(int key, QSpinBox *horizontal, QSpinBox *vertical)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        horizontal->setValue(horizontal->value() - 1);
+        break;
+    case Qt::Key_Right:
+        horizontal->setValue(horizontal->value() + 1);
+        break;
+    case Qt::Key_Up:
+        vertical->setValue(vertical->value() - 1);
+        break;
+    case Qt::Key_Down:
+        vertical->setValue(vertical->value() + 1);
+        break;
+    default:
+        break;
+    }
+}
+
 void XqEditPageBinder::setQuietly(QAbstractSlider *slider, int value)
 {
     Guard guard(this);

@@ -57,6 +57,9 @@ protected:
     // A slider and its spin box move in step: a change of either sets the other under
     // the guard and then applies the page once (nothing while the guard is held).
     void pairSliderAndSpin(QAbstractSlider *slider, QSpinBox *spin, std::function<void()> apply);
+    // The arrow keys step the horizontal and the vertical spin box by one (the change then
+    // goes through the spin boxes' own handlers); other keys do nothing.
+    static void stepByArrowKey(int key, QSpinBox *horizontal, QSpinBox *vertical);
     // Writes a value into a control under the guard.
     void setQuietly(QAbstractSlider *slider, int value);
     void setQuietly(QSpinBox *spin, int value);

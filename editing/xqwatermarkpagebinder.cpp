@@ -195,72 +195,49 @@ void XqWatermarkPageBinder::onOutVideoFocusRectChanged(const QRect &rect)
     onWatermarkSettingChanged();
 }
 
+void XqWatermarkPageBinder::takeSide(int value, int &side, int across, int limit, QSpinBox *spin,
+                                     void (BqVideoOperationViewer::*moveViewer)(int))
+{
+    if (isGuarded() || value == side)
+        return;
+    if (value + across > limit) {
+        setQuietly(spin, side);
+        return;
+    }
+    side = value;
+    {
+        Guard guard(this);
+        (ui.viewer->*moveViewer)(value);
+    }
+    onWatermarkSettingChanged();
+}
+
 void XqWatermarkPageBinder::onSpinWatermarkLeftChanged(int value)
 {
     AVWaterMark &block = m_session->input()->waterMark;
-    if (isGuarded() || value == block.left)
-        return;
-    if (value + block.width > m_session->outputFrame().width()) {
-        setQuietly(ui.spinWatermarkLeft, block.left);
-        return;
-    }
-    block.left = value;
-    {
-        Guard guard(this);
-        ui.viewer->onFocusLeftChanged(value);
-    }
-    onWatermarkSettingChanged();
+    takeSide(value, block.left, block.width, m_session->outputFrame().width(), ui.spinWatermarkLeft,
+             &BqVideoOperationViewer::onFocusLeftChanged);
 }
 
 void XqWatermarkPageBinder::onSpinWatermarkTopChanged(int value)
 {
     AVWaterMark &block = m_session->input()->waterMark;
-    if (isGuarded() || value == block.top)
-        return;
-    if (value + block.height > m_session->outputFrame().height()) {
-        setQuietly(ui.spinWatermarkTop, block.top);
-        return;
-    }
-    block.top = value;
-    {
-        Guard guard(this);
-        ui.viewer->onFocusTopChanged(value);
-    }
-    onWatermarkSettingChanged();
+    takeSide(value, block.top, block.height, m_session->outputFrame().height(), ui.spinWatermarkTop,
+             &BqVideoOperationViewer::onFocusTopChanged);
 }
 
 void XqWatermarkPageBinder::onSpinWatermarkWidthChanged(int value)
 {
     AVWaterMark &block = m_session->input()->waterMark;
-    if (isGuarded() || value == block.width)
-        return;
-    if (value + block.left > m_session->outputFrame().width()) {
-        setQuietly(ui.spinWatermarkWidth, block.width);
-        return;
-    }
-    block.width = value;
-    {
-        Guard guard(this);
-        ui.viewer->onFocusWidthChanged(value);
-    }
-    onWatermarkSettingChanged();
+    takeSide(value, block.width, block.left, m_session->outputFrame().width(),
+             ui.spinWatermarkWidth, &BqVideoOperationViewer::onFocusWidthChanged);
 }
 
 void XqWatermarkPageBinder::onSpinWatermarkHeightChanged(int value)
 {
     AVWaterMark &block = m_session->input()->waterMark;
-    if (isGuarded() || value == block.height)
-        return;
-    if (value + block.top > m_session->outputFrame().height()) {
-        setQuietly(ui.spinWatermarkHeight, block.height);
-        return;
-    }
-    block.height = value;
-    {
-        Guard guard(this);
-        ui.viewer->onFocusHeightChanged(value);
-    }
-    onWatermarkSettingChanged();
+    takeSide(value, block.height, block.top, m_session->outputFrame().height(),
+             ui.spinWatermarkHeight, &BqVideoOperationViewer::onFocusHeightChanged);
 }
 
 void XqWatermarkPageBinder::onSpinWatermarkTransparentChanged(int value)
@@ -420,20 +397,5 @@ void XqWatermarkPageBinder::onBtnWatermarkPicSelClicked()
 
 void XqWatermarkPageBinder::moveByKey(int key)
 {
-    switch (key) {
-    case Qt::Key_Left:
-        ui.spinWatermarkLeft->setValue(ui.spinWatermarkLeft->value() - 1);
-        break;
-    case Qt::Key_Right:
-        ui.spinWatermarkLeft->setValue(ui.spinWatermarkLeft->value() + 1);
-        break;
-    case Qt::Key_Up:
-        ui.spinWatermarkTop->setValue(ui.spinWatermarkTop->value() - 1);
-        break;
-    case Qt::Key_Down:
-        ui.spinWatermarkTop->setValue(ui.spinWatermarkTop->value() + 1);
-        break;
-    default:
-        break;
-    }
+    stepByArrowKey(key, ui.spinWatermarkLeft, ui.spinWatermarkTop);
 }

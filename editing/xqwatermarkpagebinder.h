@@ -73,6 +73,11 @@ public Q_SLOTS:
     void onSpinWatermarkTransparentChanged(int value);
 
 private:
+    // A typed side of the rectangle: taken when the rectangle stays inside the output frame
+    // along that axis (across is the other side on it), else the spin box shows the side
+    // again.
+    void takeSide(int value, int &side, int across, int limit, QSpinBox *spin,
+                  void (BqVideoOperationViewer::*moveViewer)(int));
     void genTextMarkPicture();
     void fitWatermarkToPicture();
     // The block's size changed by the page: the viewer and the spin boxes follow.

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editfixtures.h"
-#include "editpreviewbackend.h"
+#include "scriptedpreviewbackend.h"
 #include "xqvideoeditorex.h"
 
 #include <bqmessagebox.h>
@@ -75,13 +75,38 @@ struct PanelFixture
     std::unique_ptr<XqVideoEditorEx> panel;
 };
 
+// How many of a scripted backend's recorded calls start with name ("init", "effectV",
+// "seek "...): how often the panel called or pushed it.
+inline int callCount(const ScriptedPreviewBackend *backend, const QString &name)
+{
+    int count = 0;
+    for (const QString &call : backend->calls)
+        count += call.startsWith(name);
+    return count;
+}
+
+// Scripted backends made since the last install.
+inline int backendsMade()
+{
+    return ScriptedPreviewBackend::allMade().size();
+}
+
+// A script that plays until it is stopped (the edit tests end their plays themselves
+// unless they set a length).
+inline ScriptedPreviewScript playsOn()
+{
+    ScriptedPreviewScript script;
+    script.length = 3600;
+    return script;
+}
+
 // Installs the scripted preview backend, the message-box and picker responders for one
 // test, and takes them away again.
 struct Seams
 {
-    explicit Seams(const EditPreviewScript &script = EditPreviewScript())
+    explicit Seams(const ScriptedPreviewScript &script = playsOn())
     {
-        EditPreviewBackend::install(script);
+        ScriptedPreviewBackend::install(script);
         BqMessageBox::clearRecords();
         BqMessageBox::setResponder([this](const BqMessageBoxRecord &record) {
             return record.kind == BqMessageBoxRecord::Question ? questionAnswer : QMessageBox::Ok;
@@ -93,7 +118,7 @@ struct Seams
     }
     ~Seams()
     {
-        EditPreviewBackend::uninstall();
+        ScriptedPreviewBackend::uninstall();
         BqMessageBox::clearResponder();
         BqPicker::clearResponder();
     }

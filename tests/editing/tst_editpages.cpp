@@ -217,7 +217,7 @@ void TestEditPages::cropDragAndKeys()
     BqVideoOperationViewer *viewer = f.viewer("frmOrgVideoViewer");
     QVERIFY(!viewer->focusViewRect().isEmpty());
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
 
     // Dragging the right edge to the picture's right edge widens the area to the frame.
     const QPointF from = viewer->handleCentre(BqFocusRectGeometry::RightEdge);
@@ -227,7 +227,7 @@ void TestEditPages::cropDragAndKeys()
     QTest::mouseMove(viewer, to);
     QTest::mouseRelease(viewer, Qt::LeftButton, Qt::NoModifier, to);
     QCOMPARE(cropOf(f), QRect(40, 40, 280, 120));
-    QCOMPARE(backend->crops.last().width, 280);
+    QCOMPARE(backend->crop.width, 280);
 
     f.spin("spinCropWidth")->setValue(200);
     viewer->setFocus();
@@ -328,7 +328,7 @@ void TestEditPages::effectControlsMoveInStep()
     }
 
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     QSignalSpy changed(f.panel.get(), &XqVideoEditorEx::editSettingChanged);
     f.slider("sliderSaturation")->setValue(-60);
     QCOMPARE(f.spin("spinSaturation")->value(), -60);
@@ -336,11 +336,11 @@ void TestEditPages::effectControlsMoveInStep()
     QCOMPARE(f.slider("sliderContrast")->value(), 70);
     // Each move applies once, with the partner already following.
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(backend->effects.size(), 2);
-    QCOMPARE(backend->effects.last().saturation, -60.0);
-    QCOMPARE(backend->effects.last().contrast, 70.0);
+    QCOMPARE(callCount(backend, "effectV"), 2);
+    QCOMPARE(backend->effectV.saturation, -60.0);
+    QCOMPARE(backend->effectV.contrast, 70.0);
     // Once the page applies, every level is what its control shows.
-    QCOMPARE(backend->effects.last().brightness, 25.0);
+    QCOMPARE(backend->effectV.brightness, 25.0);
     QVERIFY(f.panel->saveEditSettings());
     QCOMPARE(row->input()->effectV.contrast, 70.0);
 }
@@ -428,10 +428,10 @@ void TestEditPages::textMarkFitsTheOutputFrame()
     QVERIFY(f.child<QWidget>("edtWatermarkText")->isEnabled());
     QVERIFY(!f.child<QWidget>("btnWatermarkPicSel")->isEnabled());
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     typeMarkText(f, QStringLiteral("Xq"));
 
-    const QString file = backend->marks.last().fileName();
+    const QString file = backend->mark.fileName();
     const QImage picture(file);
     QVERIFY2(!picture.isNull(), qPrintable(file));
     // The default mark: white 48-point bold text on a transparent picture.
@@ -445,7 +445,7 @@ void TestEditPages::textMarkFitsTheOutputFrame()
     expected = expected.boundedTo(frame);
     QCOMPARE(markOf(f).size(), expected);
     QCOMPARE(f.viewer("frmOutVideoViewer")->focusRect().size(), expected);
-    QCOMPARE(backend->marks.last().width, expected.width());
+    QCOMPARE(backend->mark.width, expected.width());
 
     // Saved, the mark is kept as fractions of the output frame.
     f.spin("spinWatermarkLeft")->setValue(frame.width() / 10);
@@ -469,11 +469,11 @@ void TestEditPages::textMarkPictureFiles()
     QVERIFY(f.panel->setEditItem(row));
     f.button("chkWatermarkEnable")->setChecked(true);
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     typeMarkText(f, QStringLiteral("A"));
-    const QString first = backend->marks.last().fileName();
+    const QString first = backend->mark.fileName();
     typeMarkText(f, QStringLiteral("AB"));
-    const QString second = backend->marks.last().fileName();
+    const QString second = backend->mark.fileName();
     // Each text edit renders into a new file, and the old one goes.
     QVERIFY(first != second);
     QVERIFY(!QFile::exists(first));
@@ -486,7 +486,7 @@ void TestEditPages::textMarkPictureFiles()
     f.button("btnWatermarkTextFont")->click();
     QCOMPARE(BqPicker::requests().last().kind, BqPickerRequest::Font);
     QCOMPARE(BqPicker::requests().last().font.pointSize(), 48);
-    QCOMPARE(backend->marks.last().fileName(), second);
+    QCOMPARE(backend->mark.fileName(), second);
     QVERIFY(markOf(f).height() < textSize.height());
     const QSize fontSize = markOf(f).size();
 
@@ -495,7 +495,7 @@ void TestEditPages::textMarkPictureFiles()
     seams.answers << BqPickerAnswer::withColor(QColor(255, 0, 0, 10));
     f.button("btnWatermarkTextColor")->click();
     QCOMPARE(BqPicker::requests().last().color, QColor(Qt::white));
-    const QString third = backend->marks.last().fileName();
+    const QString third = backend->mark.fileName();
     QVERIFY(third != second);
     QCOMPARE(markOf(f).size(), QSize(fontSize.width() + 30, fontSize.height()));
     const QImage red(third);
@@ -665,16 +665,16 @@ void TestEditPages::emptyTextPaintsAndSavesNothing()
     QVERIFY(f.panel->setEditItem(row));
     f.button("chkWatermarkEnable")->setChecked(true);
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     typeMarkText(f, QStringLiteral("Xq"));
-    QVERIFY(backend->marks.last().hasFile());
+    QVERIFY(backend->mark.hasFile());
     const QRect shown = markOf(f);
     QVERIFY(!shown.isEmpty());
 
     typeMarkText(f, QString());
     QVERIFY(f.child<QLineEdit>("edtWatermarkText")->text().isEmpty());
     // No picture is drawn, and the area keeps its place and size.
-    QVERIFY(!backend->marks.last().hasFile());
+    QVERIFY(!backend->mark.hasFile());
     QCOMPARE(markOf(f), shown);
     QVERIFY(f.panel->saveEditSettings());
     QVERIFY(row->xqWatermarkHelper()->enabled);
@@ -684,7 +684,7 @@ void TestEditPages::emptyTextPaintsAndSavesNothing()
     // A font or colour change of an empty text renders nothing either.
     seams.answers << BqPickerAnswer::withColor(Qt::green);
     f.button("btnWatermarkTextColor")->click();
-    QVERIFY(!backend->marks.last().hasFile());
+    QVERIFY(!backend->mark.hasFile());
     QCOMPARE(markOf(f), shown);
 }
 
@@ -755,7 +755,7 @@ void TestEditPages::badInputKeepsTheLastState()
     const CIInput before(*row->input());
     QVERIFY(f.panel->setEditItem(row));
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     QSignalSpy changed(f.panel.get(), &XqVideoEditorEx::editSettingChanged);
     const QRect mark = markOf(f);
     const QRect crop = cropOf(f);
@@ -803,13 +803,13 @@ void TestEditPages::badInputKeepsTheLastState()
         : input.contains("colour")              ? "btnWatermarkTextColor"
                                                 : "btnWatermarkPicSel";
     QVERIFY(f.button(button)->isEnabled());
-    const int marksPushed = backend->marks.size();
+    const int marksPushed = callCount(backend, "mark");
     f.button(button)->click();
     QCOMPARE(BqPicker::requests().size(), 1);
 
     QCOMPARE(seams.boxes().size(), reported ? 1 : 0);
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(backend->marks.size(), marksPushed);
+    QCOMPARE(callCount(backend, "mark"), marksPushed);
     QCOMPARE(markOf(f), mark);
     QCOMPARE(cropOf(f), crop);
     QCOMPARE(f.child<QLineEdit>("edtWatermarkPic")->text(), good);

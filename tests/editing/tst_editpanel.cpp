@@ -360,8 +360,8 @@ void TestEditPanel::childChangeKeepsThe3DChoices()
     f.button("radioTopBottom")->setChecked(true);
     f.spin("spin3DDepth")->setValue(20);
     f.button("btnPlay")->click();
-    QTRY_VERIFY(EditPreviewBackend::lastMade());
-    QPointer<EditPreviewBackend> first = EditPreviewBackend::lastMade();
+    QTRY_VERIFY(ScriptedPreviewBackend::lastMade());
+    QPointer<ScriptedPreviewBackend> first = ScriptedPreviewBackend::lastMade();
 
     f.combo("cmbChildItem")->setCurrentIndex(1);
     // The preview of the other child is gone; the 3D choices stay, the rest follows the child.
@@ -548,7 +548,7 @@ void TestEditPanel::zeroOutputFrameNeverDivides()
     QCOMPARE(mark->relH, 0.5);
     // The preview renders the source's size: the mark reaches it unscaled.
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     QVERIFY(backend);
     QCOMPARE(backend->params.videoSize, QSize(320, 240));
     QCOMPARE(QRect(backend->input.waterMark.left, backend->input.waterMark.top,
@@ -758,10 +758,10 @@ void TestEditPanel::previewPlaysTheWorkingCopies()
 
     QSignalSpy log(f.panel.get(), &XqVideoEditorEx::gotOutputLog);
     f.panel->startPreview();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     QVERIFY(backend);
-    QCOMPARE(backend->callCount("init"), 1);
-    QCOMPARE(backend->callCount("play"), 1);
+    QCOMPARE(callCount(backend, "init"), 1);
+    QCOMPARE(callCount(backend, "play"), 1);
     // The output's frame (720 x 480) is the picture the preview renders.
     QCOMPARE(backend->params.videoSize, QSize(720, 480));
     QCOMPARE(backend->params.aspect, QSize(4, 3));
@@ -783,22 +783,22 @@ void TestEditPanel::previewPlaysTheWorkingCopies()
     QVERIFY(f.child<QWidget>("playSeekingBar")->isEnabled());
     f.panel->pausePreview();
     QTRY_VERIFY(!f.button("btnPlay")->isHidden());
-    QCOMPARE(backend->callCount("pause"), 1);
+    QCOMPARE(callCount(backend, "pause"), 1);
     // A paused preview resumes without a new initialisation.
     f.panel->startPreview();
     QTRY_VERIFY(!f.button("btnPause")->isHidden());
-    QCOMPARE(backend->callCount("init"), 1);
+    QCOMPARE(callCount(backend, "init"), 1);
 
     // Muted, the preview gets no sound at all.
     f.button("btnSpeakerOn")->click();
     QVERIFY(!f.slider("previewVolume")->isEnabled());
-    QCOMPARE(backend->volumes.last().volume, 0);
+    QCOMPARE(backend->effectA.volume, 0);
     int value = 0;
     QVERIFY(!f.panel->previewVolume(value));
     QCOMPARE(value, 50);
     f.button("btnSpeakerOff")->click();
     f.slider("previewVolume")->setValue(25);
-    QCOMPARE(backend->volumes.last().volume, 512 * 25 / 100);
+    QCOMPARE(backend->effectA.volume, 512 * 25 / 100);
     QCOMPARE(f.slider("previewVolume")->toolTip(), QStringLiteral("25%"));
     QVERIFY(f.panel->previewVolume(value));
     QCOMPARE(value, 25);
@@ -811,36 +811,36 @@ void TestEditPanel::previewTakesLiveEdits()
     XqVideoItem *row = f.addRow();
     QVERIFY(f.panel->setEditItem(row));
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     QVERIFY(backend);
 
     f.slider("sliderBrightness")->setValue(20);
-    QCOMPARE(backend->effects.size(), 1);
-    QCOMPARE(backend->effects.last().brightness, 20.0);
+    QCOMPARE(callCount(backend, "effectV"), 1);
+    QCOMPARE(backend->effectV.brightness, 20.0);
     f.button("chkDeinterlacing")->setChecked(true);
-    QCOMPARE(backend->effects.last().deinterlace, 1);
+    QCOMPARE(backend->effectV.deinterlace, 1);
 
     f.spin("spinCropWidth")->setValue(200);
     f.spin("spinCropLeft")->setValue(10);
-    QCOMPARE(backend->crops.size(), 2);
-    QCOMPARE(backend->crops.last().left, 10);
-    QCOMPARE(backend->crops.last().width, 200);
+    QCOMPARE(callCount(backend, "crop"), 2);
+    QCOMPARE(backend->crop.left, 10);
+    QCOMPARE(backend->crop.width, 200);
     f.combo("cmbZoomMode")->setCurrentIndex(f.combo("cmbZoomMode")->findData(int(CIZoom_PanScan)));
-    QCOMPARE(backend->crops.last().zoomMode, int(CIZoom_PanScan));
+    QCOMPARE(backend->crop.zoomMode, int(CIZoom_PanScan));
 
     f.button("chkWatermarkEnable")->setChecked(true);
     f.spin("spinWatermarkTransparent")->setValue(20);
-    QCOMPARE(backend->marks.last().transparency, 20);
+    QCOMPARE(backend->mark.transparency, 20);
 
     f.button("chk3DEnable")->setChecked(true);
-    QCOMPARE(backend->threeDs.last().outputType, 2);
+    QCOMPARE(backend->video3D.outputType, 2);
     f.button("chk3DEnable")->setChecked(false);
-    QCOMPARE(backend->threeDs.last().outputType, 0);
+    QCOMPARE(backend->video3D.outputType, 0);
 
     f.slider("outputVolume")->setValue(100);
     f.spin("spinOutputVolume")->setValue(40);
     // 40 % is stored as 103 (of 256); the preview slider halves it.
-    QCOMPARE(backend->volumes.last().volume, 103 * 50 / 100);
+    QCOMPARE(backend->effectA.volume, 103 * 50 / 100);
     // Nothing was written into the item.
     QCOMPARE(row->input()->effectV.brightness, 0.0);
     QCOMPARE(row->input()->cropAndZoom.left, 0);
@@ -848,9 +848,10 @@ void TestEditPanel::previewTakesLiveEdits()
 
 void TestEditPanel::previewStopAndSeek()
 {
-    EditPreviewScript script;
-    script.ticks = 3;
-    script.tickMs = 150; // slow enough for the position to be seen between two ticks
+    ScriptedPreviewScript script;
+    script.length = 3;
+    script.secondsPerStep = 1;
+    script.stepMs = 150; // slow enough for the position to be seen between two steps
     Seams seams(script);
     PanelFixture f;
     XqVideoItem *row = f.addRow();
@@ -858,7 +859,7 @@ void TestEditPanel::previewStopAndSeek()
     auto *bar = f.child<BqPlaySeekingBar>("playSeekingBar");
     QCOMPARE(bar->maximum(), 10);
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     QVERIFY(backend);
     QTRY_COMPARE(f.child<QLabel>("labelPlayPosition")->text(), QStringLiteral("00:00:02/00:00:10"));
     // The end of the play: the panel goes back to the start and disables its controls.
@@ -871,30 +872,30 @@ void TestEditPanel::previewStopAndSeek()
     // Edits made while stopped go into the next play, which initialises anew.
     f.slider("sliderHue")->setValue(-30);
     f.button("btnPlay")->click();
-    QCOMPARE(EditPreviewBackend::lastMade(), backend);
-    QCOMPARE(backend->callCount("init"), 2);
+    QCOMPARE(ScriptedPreviewBackend::lastMade(), backend);
+    QCOMPARE(callCount(backend, "init"), 2);
     QCOMPARE(backend->input.effectV.hue, -30.0);
     QTRY_VERIFY(bar->isEnabled());
 
     // The panel's own moves of the bar never seek; a move by the user does.
-    const int seeks = backend->callCount("seekPos");
+    const int seeks = callCount(backend, "seek ");
     bar->setValue(5);
-    QCOMPARE(backend->callCount("seekPos"), seeks);
+    QCOMPARE(callCount(backend, "seek "), seeks);
     bar->setFocus();
     QTest::keyClick(bar, Qt::Key_End);
-    QCOMPARE(backend->callCount("seekPos"), seeks + 1);
-    QCOMPARE(backend->calls.filter("seekPos").last(), QStringLiteral("seekPos 10"));
+    QCOMPARE(callCount(backend, "seek "), seeks + 1);
+    QCOMPARE(backend->calls.filter("seek ").last(), QStringLiteral("seek 10"));
 
     f.button("btnStepFrame")->click();
-    QCOMPARE(backend->callCount("seekNext"), 1);
+    QCOMPARE(callCount(backend, "next"), 1);
     f.panel->stopPreview();
     QTRY_VERIFY(!f.button("btnStop")->isEnabled());
     // stopPreview does nothing once Stop is disabled.
-    const int stops = backend->callCount("stop");
+    const int stops = callCount(backend, "stop");
     f.panel->stopPreview();
-    QCOMPARE(backend->callCount("stop"), stops);
+    QCOMPARE(callCount(backend, "stop"), stops);
     f.panel->stopAndReleasePreview();
-    QVERIFY(!EditPreviewBackend::lastMade());
+    QVERIFY(!ScriptedPreviewBackend::lastMade());
 }
 
 void TestEditPanel::previewFramesReachTheViewers()
@@ -907,12 +908,11 @@ void TestEditPanel::previewFramesReachTheViewers()
     QVERIFY(f.panel->setEditItem(row));
     f.panel->showPageByType(XqVideoEditorEx::Page_Crop);
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     QTRY_VERIFY(!f.viewer("frmOutVideoViewer")->currentFrame().isNull());
     QTRY_VERIFY(!f.viewer("frmOrgVideoViewer")->currentFrame().isNull());
     QCOMPARE(f.viewer("frmOutVideoViewer")->currentFrame().size(), backend->params.renderView);
-    QCOMPARE(f.viewer("frmOrgVideoViewer")->currentFrame().pixelColor(0, 0),
-             backend->script.originalColor);
+    QCOMPARE(f.viewer("frmOrgVideoViewer")->currentFrame().pixelColor(0, 0), QColor(Qt::gray));
     // A released preview reports nothing more: the transport shows the stop by itself.
     f.panel->stopAndReleasePreview();
     QVERIFY(!f.button("btnPlay")->isHidden());
@@ -920,12 +920,12 @@ void TestEditPanel::previewFramesReachTheViewers()
     QVERIFY(f.viewer("frmOutVideoViewer")->currentFrame().isNull());
     // A failed initialisation is not the panel's to report: it plays, and the transport
     // shows what the preview reports (here: no start).
-    EditPreviewScript refusing;
+    ScriptedPreviewScript refusing;
     refusing.initOk = false;
-    EditPreviewBackend::install(refusing);
+    ScriptedPreviewBackend::install(refusing);
     f.button("btnPlay")->click();
-    QCOMPARE(EditPreviewBackend::madeCount(), 1);
-    QVERIFY(EditPreviewBackend::lastMade()->callCount("init") == 1);
+    QCOMPARE(backendsMade(), 1);
+    QVERIFY(callCount(ScriptedPreviewBackend::lastMade(), "init") == 1);
     QCoreApplication::processEvents();
     QVERIFY(!f.button("btnPlay")->isHidden());
     QVERIFY(!f.button("btnStop")->isEnabled());

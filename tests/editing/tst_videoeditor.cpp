@@ -346,7 +346,7 @@ void TestVideoEditor::failedInitLeavesThePanelUnbound()
     // A play does nothing unbound.
     Seams seams;
     f.button("btnPlay")->click();
-    QCOMPARE(EditPreviewBackend::madeCount(), 0);
+    QCOMPARE(backendsMade(), 0);
 }
 
 void TestVideoEditor::trimTable_data()
@@ -604,7 +604,7 @@ void TestVideoEditor::zeroOutputFrameNeverDivides()
 
     // The preview gets the mark in its own picture's pixels (the source's here).
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     QVERIFY(backend);
     QCOMPARE(backend->params.videoSize, QSize(320, 240));
     const AVWaterMark &shown = backend->input.waterMark;
@@ -757,7 +757,7 @@ void TestVideoEditor::previewPlaysWholeFileOrSection()
 
     // Play: the whole file, at the preview volume (256 x 50 / 100).
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     QVERIFY(backend);
     QCOMPARE(backend->input.trimStart, 0.0);
     QCOMPARE(backend->input.trimLength, 0.0);
@@ -786,8 +786,8 @@ void TestVideoEditor::previewPlaysWholeFileOrSection()
     f.button("btnSpeakerOn")->click();
     QVERIFY(!f.child<BqSlider>("previewVolume")->isEnabled());
     f.button("btnPlayTrim")->click();
-    QCOMPARE(EditPreviewBackend::madeCount(), 2);
-    backend = EditPreviewBackend::lastMade();
+    QCOMPARE(backendsMade(), 2);
+    backend = ScriptedPreviewBackend::lastMade();
     QCOMPARE(backend->input.trimStart, 10.0);
     QCOMPARE(backend->input.trimLength, 20.0);
     QCOMPARE(backend->input.effectA.volume, 0);
@@ -800,31 +800,31 @@ void TestVideoEditor::previewTakesLiveEdits()
     XqVideoItem *row = f.addRow(Mp4Hd);
     QVERIFY(f.init(row));
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     QVERIFY(backend);
     QTRY_VERIFY(f.button("btnPlay")->isHidden());
 
     f.slider("sliderContrast")->setValue(20);
-    QVERIFY(!backend->effects.isEmpty());
-    QCOMPARE(backend->effects.last().contrast, 20.0);
+    QVERIFY(callCount(backend, "effectV") > 0);
+    QCOMPARE(backend->effectV.contrast, 20.0);
     f.spin("spxOutputVolume")->setValue(200);
-    QVERIFY(!backend->volumes.isEmpty());
-    QCOMPARE(backend->volumes.last().volume, 512 * 50 / 100);
+    QVERIFY(callCount(backend, "effectA") > 0);
+    QCOMPARE(backend->effectA.volume, 512 * 50 / 100);
     f.slider("previewVolume")->setValue(100);
-    QCOMPARE(backend->volumes.last().volume, 512);
+    QCOMPARE(backend->effectA.volume, 512);
     f.button("btnSpeakerOn")->click();
-    QCOMPARE(backend->volumes.last().volume, 0);
+    QCOMPARE(backend->effectA.volume, 0);
     f.child<QComboBox>("cmbZoomMode")->setCurrentIndex(3);
-    QVERIFY(!backend->crops.isEmpty());
-    QCOMPARE(backend->crops.last().zoomMode, int(CIZoom_Full));
+    QVERIFY(callCount(backend, "crop") > 0);
+    QCOMPARE(backend->crop.zoomMode, int(CIZoom_Full));
 
     // The mark reaches the preview in the preview's pixels.
     f.typeTextMark(QStringLiteral("Live"));
     f.placeMark(QRect(100, 50, 200, 100));
-    QVERIFY(!backend->marks.isEmpty());
-    QCOMPARE(QRect(backend->marks.last().left, backend->marks.last().top,
-                   backend->marks.last().width, backend->marks.last().height),
-             QRect(100, 50, 200, 100));
+    QVERIFY(callCount(backend, "mark") > 0);
+    QCOMPARE(
+        QRect(backend->mark.left, backend->mark.top, backend->mark.width, backend->mark.height),
+        QRect(100, 50, 200, 100));
     // A trim change is not handed to a running preview.
     const int calls = backend->calls.size();
     f.time("tmTrimStart")->setTime(QTime(0, 0, 3));
@@ -833,8 +833,8 @@ void TestVideoEditor::previewTakesLiveEdits()
 
 void TestVideoEditor::trimButtonsFollowThePlayPosition()
 {
-    EditPreviewScript script;
-    script.tickMs = 5;
+    ScriptedPreviewScript script = playsOn();
+    script.stepMs = 5;
     Seams seams(script);
     Fixture f;
     XqVideoItem *row = f.addRow(Mp4Hd, 60);
@@ -845,7 +845,7 @@ void TestVideoEditor::trimButtonsFollowThePlayPosition()
     QTRY_VERIFY(f.button("btnPlay")->isHidden());
     f.button("btnPause")->click();
     QTRY_VERIFY(!f.button("btnPlay")->isHidden());
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
 
     auto seekTo = [&](int seconds) {
         backend->seekPos(seconds);
@@ -872,12 +872,12 @@ void TestVideoEditor::trimButtonsFollowThePlayPosition()
 
     // The user's move of the seeking bar seeks; dragging a trim handle seeks to it.
     auto *bar = f.child<BqTrimSeekingBar>("trimSeekingBar");
-    const int seeks = backend->callCount(QStringLiteral("seekPos"));
+    const int seeks = callCount(backend, QStringLiteral("seek "));
     emit bar->actionTriggered(QAbstractSlider::SliderMove);
     bar->setValue(40);
-    QCOMPARE(backend->callCount(QStringLiteral("seekPos")), seeks + 1);
+    QCOMPARE(callCount(backend, QStringLiteral("seek ")), seeks + 1);
     emit bar->trimStartChanged(12);
-    QCOMPARE(backend->callCount(QStringLiteral("seekPos")), seeks + 2);
+    QCOMPARE(callCount(backend, QStringLiteral("seek ")), seeks + 2);
     QCOMPARE(f.shown("tmTrimStart"), QStringLiteral("00:00:12"));
 
     f.button("btnStop")->click();
@@ -909,8 +909,8 @@ void TestVideoEditor::playWhileAStopIsHandledMakesANewPreview()
     CallWatcher stopReport([&click] { click.start(); });
     first->installEventFilter(&stopReport);
     f.button("btnStop")->click();
-    QTRY_COMPARE(EditPreviewBackend::madeCount(), 2);
-    QTRY_COMPARE(EditPreviewBackend::lastMade()->state(), 1);
+    QTRY_COMPARE(backendsMade(), 2);
+    QTRY_COMPARE(ScriptedPreviewBackend::lastMade()->state(), 1);
     QTRY_VERIFY(!f.button("btnPause")->isHidden());
     QVERIFY(f.button("btnStop")->isEnabled());
     // The stopped preview is gone.
@@ -929,20 +929,20 @@ void TestVideoEditor::playWhileAStopIsHandledMakesANewPreview()
 
 void TestVideoEditor::refusedPreviewIsMadeAgainByTheNextPlay()
 {
-    EditPreviewScript script;
+    ScriptedPreviewScript script;
     script.initOk = false;
     Seams seams(script);
     Fixture f;
     XqVideoItem *row = f.addRow();
     QVERIFY(f.init(row));
     f.button("btnPlay")->click();
-    QCOMPARE(EditPreviewBackend::madeCount(), 1);
+    QCOMPARE(backendsMade(), 1);
     // The refused preview is let go of at once and nothing plays.
     QVERIFY(f.panel->findChildren<QXQPreviewWrapper *>().isEmpty());
     QVERIFY(!f.button("btnPlay")->isHidden());
     QVERIFY(!f.button("btnStop")->isEnabled());
     f.button("btnPlay")->click();
-    QCOMPARE(EditPreviewBackend::madeCount(), 2);
+    QCOMPARE(backendsMade(), 2);
 }
 
 void TestVideoEditor::previewLogAndFramesReachTheHost()
@@ -953,14 +953,14 @@ void TestVideoEditor::previewLogAndFramesReachTheHost()
     QVERIFY(f.init(row));
     QSignalSpy logs(f.panel.get(), &XqVideoEditor::gotOutputLog);
     f.button("btnPlay")->click();
-    EditPreviewBackend *backend = EditPreviewBackend::lastMade();
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
     QVERIFY(backend);
     emit backend->gotOutputLog(QStringLiteral("frame= 25"));
     QTRY_COMPARE(logs.size(), 1);
     QCOMPARE(logs.first().first().toString(), QStringLiteral("frame= 25"));
     QTRY_VERIFY(!f.viewer("wdgOutVideo")->currentFrame().isNull());
     QTRY_VERIFY(!f.viewer("wdgOrgVideo")->currentFrame().isNull());
-    QCOMPARE(f.viewer("wdgOutVideo")->currentFrame().pixelColor(1, 1), backend->script.renderColor);
+    QCOMPARE(f.viewer("wdgOutVideo")->currentFrame().pixelColor(1, 1), backend->frameColour());
     f.button("btnStop")->click();
     QTRY_VERIFY(f.viewer("wdgOutVideo")->currentFrame().isNull());
 }

@@ -3,6 +3,7 @@
 
 #include "mediafixtures.h"
 
+#include <QColor>
 #include <QImage>
 #include <QStringList>
 
@@ -26,6 +27,19 @@ inline int colourDistance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
         + std::abs(qBlue(a) - qBlue(b));
+}
+
+inline bool near(const QColor &a, const QColor &b, int tolerance = 40)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The colour at a fraction of a picture's width and height (invalid for no picture).
+inline QColor at(const QImage &frame, double fx, double fy)
+{
+    return frame.isNull() ? QColor()
+                          : frame.pixelColor(int(frame.width() * fx), int(frame.height() * fy));
 }
 
 inline bool isPureRed(QRgb c)

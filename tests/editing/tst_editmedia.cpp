@@ -1,11 +1,14 @@
 // The extended edit panel on real media: a sample cropped and marked with a text in the
 // panel, saved, and converted by the engine shows the crop's size and the text where the
-// panel put it, and nothing else changed.
+// panel put it, and nothing else changed; the engine's own preview shows the crop, the
+// text and the brightness in the output viewer's frames while the item stays unchanged.
 #include "editpanelfixture.h"
 
 #include "mediaframes.h"
 
 #include <bqresourcemgr.h>
+#include <bqvideooperationviewer.h>
+#include <xqffmpegpreviewbackend.h>
 
 #include <QImage>
 #include <QSignalSpy>
@@ -65,6 +68,7 @@ class TestEditMedia : public QObject
 private slots:
     void initTestCase();
     void croppedAndMarkedSampleConverts();
+    void previewsShowTheEdits();
 
 private:
     QTemporaryDir m_dir;
@@ -140,6 +144,96 @@ void TestEditMedia::croppedAndMarkedSampleConverts()
     // The text's strokes are red inside its area; around it the picture is the source's.
     QVERIFY2(redInside > mark.width() * mark.height() / 20, qPrintable(QString::number(redInside)));
     QCOMPARE(changedOutside, 0);
+}
+
+void TestEditMedia::previewsShowTheEdits()
+{
+    // The engine's own preview, without a sound device.
+    QXQPreviewWrapper::setBackendFactory([] {
+        XqPreviewOptions options;
+        options.soundOutput = [] { return nullptr; };
+        options.threads = 2;
+        return new XqFfmpegPreviewBackend(options);
+    });
+    const QString halves = m_media->halvesMp4(); // red on the left, blue on the right
+    QVERIFY2(!halves.isEmpty(), qPrintable(m_media->lastError()));
+    BqPicker::setResponder([](const BqPickerRequest &request) {
+        return request.kind == BqPickerRequest::Color ? BqPickerAnswer::withColor(Qt::green)
+                                                      : BqPickerAnswer::cancelled();
+    });
+    PanelFixture f;
+    QString error;
+    XqVideoItem *row = addProbedRow(f.list, halves, Mp4SameAsSource, &error);
+    QVERIFY2(row, qPrintable(error));
+    f.panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+    QVERIFY(f.panel->setEditItem(row));
+    f.panel->showPageByType(XqVideoEditorEx::Page_Crop);
+    BqVideoOperationViewer *source = f.viewer("frmOrgVideoViewer");
+    BqVideoOperationViewer *render = f.viewer("frmOutVideoViewer");
+
+    f.panel->startPreview();
+    QTRY_VERIFY_WITH_TIMEOUT(!render->currentFrame().isNull() && !source->currentFrame().isNull(),
+                             10000);
+    f.panel->pausePreview();
+    QTRY_VERIFY(!f.button("btnPlay")->isHidden());
+    QVERIFY(near(at(render->currentFrame(), 0.25, 0.5), Qt::red));
+    QVERIFY(near(at(render->currentFrame(), 0.75, 0.5), Qt::blue));
+
+    // Cropped to the blue half and stretched over the frame: the rendered picture is blue,
+    // the source picture stays as it is.
+    f.button("chkKeepAspectRatio")->click();
+    f.combo("cmbZoomMode")->setCurrentIndex(f.combo("cmbZoomMode")->findData(int(CIZoom_Full)));
+    f.spin("spinCropWidth")->setValue(80);
+    f.spin("spinCropLeft")->setValue(80);
+    QTRY_VERIFY_WITH_TIMEOUT(near(at(render->currentFrame(), 0.1, 0.5), Qt::blue), 5000);
+    QVERIFY(near(at(render->currentFrame(), 0.9, 0.5), Qt::blue));
+    QVERIFY(near(at(source->currentFrame(), 0.25, 0.5), Qt::red));
+
+    // A green text at the top left of the frame.
+    f.panel->showPageByType(XqVideoEditorEx::Page_Watermark);
+    f.button("chkWatermarkEnable")->click();
+    f.spin("spinWatermarkTransparent")->setValue(0);
+    QTest::keyClicks(f.child<QLineEdit>("edtWatermarkText"), QStringLiteral("XQ"));
+    f.button("btnWatermarkTextColor")->click();
+    const QRect mark(f.spin("spinWatermarkLeft")->value(), f.spin("spinWatermarkTop")->value(),
+                     f.spin("spinWatermarkWidth")->value(), f.spin("spinWatermarkHeight")->value());
+    QVERIFY(!mark.isEmpty());
+    const auto greenInMark = [&] {
+        const QImage frame = render->currentFrame();
+        if (frame.isNull())
+            return 0;
+        // The mark is placed in the output frame (160 x 120 here); the preview renders at
+        // the viewer's size.
+        const double sx = frame.width() / 160.0;
+        const double sy = frame.height() / 120.0;
+        int green = 0;
+        for (int y = int(mark.top() * sy); y < int(mark.bottom() * sy); ++y)
+            for (int x = int(mark.left() * sx); x < int(mark.right() * sx); ++x)
+                green += near(frame.pixelColor(x, y), Qt::green, 60);
+        return green;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(greenInMark() > 20, 5000);
+    QVERIFY(near(at(render->currentFrame(), 0.9, 0.9), Qt::blue));
+
+    // Brighter pictures.
+    f.panel->showPageByType(XqVideoEditorEx::Page_Effect);
+    const int grey = qGray(at(render->currentFrame(), 0.9, 0.9).rgb());
+    f.slider("sliderBrightness")->setValue(100);
+    QTRY_VERIFY_WITH_TIMEOUT(qGray(at(render->currentFrame(), 0.9, 0.9).rgb()) > grey + 40, 5000);
+
+    // Stopped and played again, the preview starts from the edits the page holds.
+    f.panel->stopPreview();
+    QTRY_VERIFY(!f.button("btnStop")->isEnabled());
+    f.panel->startPreview();
+    QTRY_VERIFY_WITH_TIMEOUT(!render->currentFrame().isNull() && greenInMark() > 20, 10000);
+    f.panel->stopAndReleasePreview();
+    // None of it was written into the item.
+    QCOMPARE(row->input()->cropAndZoom.width, 160);
+    QVERIFY(!row->input()->waterMark.hasFile());
+    QCOMPARE(row->input()->effectV.brightness, 0.0);
+    BqPicker::clearResponder();
+    QXQPreviewWrapper::setBackendFactory({});
 }
 
 QTEST_MAIN(TestEditMedia)

@@ -161,7 +161,7 @@ private:
     bool m_firstInitDone = false;
     bool m_closePending = false;
     bool m_soundOn = true;
-    // Something played or held a frame since the last initialisation; an error stop
-    // initialises again only then, so a source that fails at once is not tried in a loop.
+    // The preview started playing since the last initialisation; an error stop initialises
+    // again only then, so a source that fails at once is not tried in a loop.
     bool m_playedSinceInit = false;
 };

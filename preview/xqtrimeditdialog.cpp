@@ -726,7 +726,6 @@ void XqTrimEditDialog::onPreviewPaused()
 
 void XqTrimEditDialog::onPreviewAutoPaused()
 {
-    m_playedSinceInit = true;
     if (!previewWrapper())
         return;
     ui->btnPlay->setEnabled(true);
@@ -743,8 +742,8 @@ void XqTrimEditDialog::onPreviewStopped(bool bError)
     m_section = false;
     updatePieceCtrlButtonState();
     updateBtnTrimStartEndState(playPosition());
-    // A preview that failed before it showed anything is not initialised again, or a
-    // source that cannot be played would be tried over and over.
+    // A preview that failed before it played is not initialised again, or a source that
+    // cannot be played would be tried over and over.
     if (!previewWrapper() || (bError && !m_playedSinceInit))
         return;
     QTimer::singleShot(1, this, &XqTrimEditDialog::postPreviewStopped);

@@ -282,13 +282,13 @@ void TestTrimEditDialog::firstInitialisationOnThePreviewThread()
     QVERIFY(d.initRunning());
     // The row to select is selected meanwhile; nothing reaches the preview.
     QTRY_VERIFY(d.list()->currentItem());
+    QCOMPARE(d.control.callsDuringInit.load(), 0);
     QVERIFY(d.control.initThread.load() != QThread::currentThread());
     QCOMPARE(d.dialog->previewWrapper(), nullptr);
     for (const char *name : kPreviewControls)
         QVERIFY2(!d.enabled(name), name);
     QCOMPARE(d.text("labelCurrentTime"), QString("00:00:00"));
     QCOMPARE(d.text("labelTotalTime"), QString("00:01:40"));
-    QCOMPARE(d.control.callsDuringInit.load(), 0);
 
     d.control.release.release();
     QVERIFY(d.ready());

@@ -608,8 +608,10 @@ bool XqTrimEditDialog::initPlayer()
 
 void XqTrimEditDialog::onThreadFinished()
 {
-    if (!m_thread || m_thread->isRunning())
+    if (!m_thread)
         return;
+    // finished() comes from the thread just before its run ends: let it end.
+    m_thread->wait();
     m_thread->deleteLater();
     m_thread = nullptr;
     m_firstInitDone = true;

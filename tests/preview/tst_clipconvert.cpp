@@ -1,8 +1,10 @@
-// A clip cut in the clip dialog from a generated source, put into the list and converted by
-// the engine's converter: the output lasts the sum of its segments, within a frame, whether
-// the segments are merged into one file or converted one by one.
+// A clip cut in the clip dialog from a generated source, put into the list and converted as
+// the host converts the list (the conversion manager over the engine's converter): the
+// output lasts the sum of its segments, within a frame, whether the segments are merged into
+// one file or converted one by one.
 #include "clipfixtures.h"
 #include "xqtrimeditdialog.h"
+#include "xqvideoconvertermanger.h"
 
 #include <mediafixtures.h>
 
@@ -11,12 +13,8 @@
 #include <bqresourcemgr.h>
 
 #include <QCheckBox>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
-#include <vector>
 
 using namespace editfixtures;
 using namespace clipfixtures;
@@ -31,31 +29,6 @@ QString plainPath(const COOutput &output)
     if (name.startsWith(QLatin1String("ufile:"), Qt::CaseInsensitive))
         name = name.mid(6);
     return name;
-}
-
-// Converts inputs into output with the engine's own backend; the output file, or empty.
-QString convert(COOutput output, const QVector<const CIInput *> &inputs)
-{
-    // The shipped H.264 profile at its fastest, so the test stays quick.
-    const QByteArray params = QByteArray(output.extraParams) + " -preset ultrafast";
-    qstrncpy(output.extraParams, params.constData(), sizeof(output.extraParams));
-    QXQConverterWrapper wrapper;
-    QSignalSpy stopped(&wrapper, &QXQConverterWrapper::convertStopped);
-    if (!wrapper.Init(QString(), false, QSize(), 2))
-        return QString();
-    if (inputs.size() == 1) {
-        wrapper.AddTask(&output, inputs.first());
-    } else {
-        std::vector<CIInput> array(size_t(inputs.size()));
-        for (int i = 0; i < inputs.size(); ++i)
-            array[size_t(i)].CopyInput(inputs[i]);
-        wrapper.AddMergeTask(&output, inputs.size(), array.data());
-    }
-    if (!wrapper.Start() || !(stopped.count() || stopped.wait(kJobTimeoutMs)))
-        return QString();
-    if (stopped.first().at(0).toBool() || stopped.first().at(1).toBool())
-        return QString();
-    return plainPath(output);
 }
 
 double durationOf(const QString &path)
@@ -81,7 +54,6 @@ private:
 void TestClipConvert::initTestCase()
 {
     BqResourceMgr::setZoomDPI(1.0);
-    BqMessageBox::setResponder([](const BqMessageBoxRecord &) { return QMessageBox::Yes; });
     QVERIFY(m_dir.isValid());
     MediaFixtures fixtures(m_dir.path());
     m_source = m_dir.path() + "/six.mp4";
@@ -137,24 +109,21 @@ void TestClipConvert::convertedClipLastsItsSegments()
     double time = 0;
     QVERIFY(f.model.createConvertItemList(work, time, nullptr, outputs, false));
 
+    XqVideoConverterManger manager;
+    manager.setVideoModel(&f.model);
+    manager.setMaxConverterCount(2);
+    QCOMPARE(manager.setConvertItemsList(work), merge ? 1 : 2);
+    manager.startConvert();
+    QTRY_VERIFY_WITH_TIMEOUT(manager.isConvertFinished(), kJobTimeoutMs);
+
     QStringList files;
     double converted = 0;
     for (const QModelIndex &index : work) {
+        QCOMPARE(manager.getConvertstate(index), Convert_Succeeded);
         XqVideoModelItem *item = f.model.itemByModelIndex(index);
-        QVector<const CIInput *> inputs;
-        if (item == clip) {
-            const CIInput *array[8] = {};
-            const int n = clip->inputList(array, 8);
-            for (int i = 0; i < n; ++i)
-                inputs << array[i];
-        } else {
-            inputs << item->input();
-        }
         for (int n = 0; n < item->outputCount(true); ++n) {
-            const QString file = convert(*item->output(n, true), inputs);
-            QVERIFY2(!file.isEmpty(), qPrintable(item->name()));
-            files << file;
-            converted += durationOf(file);
+            files << plainPath(*item->output(n, true));
+            converted += durationOf(files.last());
         }
     }
     QCOMPARE(files.size(), merge ? 1 : 2);

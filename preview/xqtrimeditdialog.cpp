@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMovie>
+#include <QStyle>
 #include <QTime>
 #include <QTimer>
 
@@ -75,6 +76,20 @@ XqTrimEditDialog::XqTrimEditDialog(QWidget *parent)
 
     m_draft->openLog(BqResourceMgr::instance()->testOutputDir());
 
+    // The transport shows pictures, its texts are tool tips; the cutting buttons keep theirs.
+    const std::pair<QToolButton *, QStyle::StandardPixmap> pictures[] = {
+        {ui->btnPlay, QStyle::SP_MediaPlay},
+        {ui->btnPause, QStyle::SP_MediaPause},
+        {ui->btnStepFrame, QStyle::SP_MediaSeekForward},
+        {ui->btnPlayTrim, QStyle::SP_MediaSkipForward},
+        {ui->btnStop, QStyle::SP_MediaStop},
+        {ui->btnSpeakerOn, QStyle::SP_MediaVolume},
+        {ui->btnSpeakerOff, QStyle::SP_MediaVolumeMuted},
+    };
+    for (const auto &[button, picture] : pictures) {
+        button->setIcon(style()->standardIcon(picture));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     ui->btnPause->hide();
     ui->btnStop->setEnabled(false);
     ui->btnSpeakerOff->hide();

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTime>
 
 namespace {
@@ -36,6 +37,11 @@ XqTrimPieceWidget::XqTrimPieceWidget(XqClipDraft *draft, quint64 segmentId, QWid
         edit->setCurrentSection(QDateTimeEdit::SecondSection);
         edit->hide();
     }
+    ui->btnPRemove->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    ui->btnPUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    ui->btnPDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    for (QToolButton *button : {ui->btnPRemove, ui->btnPUp, ui->btnPDown})
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(ui->tmTrimStart, &QTimeEdit::timeChanged, this,
             &XqTrimPieceWidget::onTimeTrimStartChanged);
     connect(ui->tmTrimEnd, &QTimeEdit::timeChanged, this, &XqTrimPieceWidget::onTimeTrimEndChanged);

@@ -4,7 +4,10 @@
 
 #include <XqVideoEditor>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QPersistentModelIndex>
+#include <QToolButton>
 
 HostClip::HostClip(XqVideoView *view, HostProperties *menu,
                    std::function<QModelIndex()> newFileProfile)
@@ -53,4 +56,41 @@ bool HostClip::openClip(const QPersistentModelIndex &row)
     m_view->setCurrentItem(index);
     m_view->expand(index);
     return true;
+}
+
+bool HostClip::grabFirstRow(const QString &file, int timeoutSeconds)
+{
+    XqVideoModel *model = m_view->xqVideoModel();
+    const QModelIndex first = model ? model->index(0, 0) : QModelIndex();
+    XqTrimEditDialog dialog(m_view->window());
+    if (!model || !model->isTrimCanPerformed(first) || !dialog.init(first))
+        return false;
+    dialog.show();
+    QElapsedTimer clock;
+    clock.start();
+    const auto waitFor = [&clock, timeoutSeconds](const std::function<bool()> &done) {
+        while (!done() && clock.elapsed() < qMin(timeoutSeconds, 10) * 1000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        return done();
+    };
+    auto *viewer = dialog.findChild<BqVideoViewer *>(QStringLiteral("wdgOrgVideo"));
+    if (!waitFor([&dialog] { return dialog.isFirstPreviewInitDone(); }))
+        return false;
+    waitFor([viewer] { return viewer && !viewer->currentFrame().isNull(); });
+    // Cut at the middle, as a user would: seek there, then Split.
+    const int middle
+        = int(model->itemByModelIndex(first)->input()->GetMainInput()->mediaInfo.duration / 2);
+    int position = -1;
+    dialog.previewWrapper()->SeekPos(middle);
+    waitFor(
+        [&] { return dialog.previewWrapper()->GetProgress(&position) >= 0 && position == middle; });
+    if (auto *split = dialog.findChild<QToolButton *>(QStringLiteral("btnPieceSplit")))
+        split->click();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool saved = dialog.grab().save(file, "PNG");
+    dialog.done(QDialog::Rejected);
+    return saved;
 }

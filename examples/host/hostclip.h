@@ -24,6 +24,10 @@ public:
 
     // Runs the dialog on the row and inserts what it built; false when nothing changed.
     bool openClip(const QPersistentModelIndex &row);
+    // Screenshot mode: opens the dialog on the first row, waits (at most timeoutSeconds) for
+    // its preview's first frame, splits the segment at the middle of the source, renders the
+    // dialog into file and closes it without changing the list.
+    bool grabFirstRow(const QString &file, int timeoutSeconds);
 
 private:
     XqVideoView *m_view;

@@ -34,6 +34,9 @@ HostCommandLine::HostCommandLine()
              QStringLiteral("With --screenshot: render the edit window of the first row."))
     , m_play(QStringLiteral("play"),
              QStringLiteral("With --screenshot: play the first row and render it playing."))
+    , m_clip(QStringLiteral("clip"),
+             QStringLiteral("With --screenshot: open the clip dialog on the first row, cut it "
+                            "in two at the middle and render the dialog."))
     , m_output(QStringLiteral("output"), QStringLiteral("Output folder of the conversion."),
                QStringLiteral("folder"))
     , m_jobs(QStringLiteral("jobs"),
@@ -46,6 +49,7 @@ HostCommandLine::HostCommandLine()
     m_parser.addHelpOption();
     m_parser.addVersionOption();
     m_parser.addOption(m_convert);
+    m_parser.addOption(m_clip);
     m_parser.addOption(m_jobs);
     m_parser.addOption(m_edit);
     m_parser.addOption(m_play);
@@ -108,6 +112,7 @@ HostOptions HostCommandLine::process(const QCoreApplication &app)
     options.convert = m_parser.isSet(m_convert);
     options.edit = m_parser.isSet(m_edit);
     options.play = m_parser.isSet(m_play);
+    options.clip = m_parser.isSet(m_clip);
     options.outputFolder = m_parser.value(m_output);
     if (m_parser.isSet(m_jobs)) {
         bool ok = false;

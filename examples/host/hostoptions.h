@@ -9,6 +9,8 @@
 //                                          current (else the first) row instead
 //   xqhost --screenshot FILE --play ...    the same, with the first row playing in the
 //                                          preview beside the list
+//   xqhost --screenshot FILE --clip ...    the same, then opens the clip dialog on the
+//                                          first row, cuts it in two, renders the dialog
 //   xqhost --output FOLDER ...             the output folder of Convert
 //   xqhost --jobs N ...                    conversion jobs that run at once
 //   xqhost --help | --version              prints and exits, with no window
@@ -29,6 +31,7 @@ struct HostOptions
     QString skin;
     QString screenshot; // empty: the window stays open
     bool convert = false; // screenshot of the conversion run
+    bool clip = false; // screenshot of the clip dialog on the first row
     int jobs = 0; // conversion jobs at once; 0: the host's setting
     bool edit = false; // screenshot of the edit window
     bool play = false; // screenshot with the first row playing
@@ -63,6 +66,7 @@ private:
     QCommandLineOption m_convert;
     QCommandLineOption m_edit;
     QCommandLineOption m_play;
+    QCommandLineOption m_clip;
     QCommandLineOption m_output;
     QCommandLineOption m_jobs;
 };

@@ -1,5 +1,6 @@
 #include "hostscreenshot.h"
 
+#include "hostclip.h"
 #include "hostconvert.h"
 #include "hosteditor.h"
 #include "hostplayer.h"
@@ -79,7 +80,7 @@ private:
 } // namespace
 
 int runScreenshot(HostWindow &window, const QStringList &paths, const QString &file,
-                  int timeoutSeconds, bool convert, bool edit, bool play)
+                  int timeoutSeconds, bool convert, bool edit, bool play, bool clip)
 {
     QEventLoop wait;
     AddRunWatcher watcher(&wait);
@@ -101,11 +102,16 @@ int runScreenshot(HostWindow &window, const QStringList &paths, const QString &f
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     const bool played = !play || window.player()->playFirstRow(timeoutSeconds * 1000);
     bool runningPicture = false;
-    const bool saved = convert
-        ? window.convert()->convertAndGrab([&window] { window.prepare()->onConvert(); }, file,
-                                           timeoutSeconds, &runningPicture)
-        : edit ? window.editor()->editAndGrab(file)
-               : window.grab().save(file, "PNG");
+    bool saved = false;
+    if (clip)
+        saved = window.clip()->grabFirstRow(file, timeoutSeconds);
+    else if (convert)
+        saved = window.convert()->convertAndGrab([&window] { window.prepare()->onConvert(); }, file,
+                                                 timeoutSeconds, &runningPicture);
+    else if (edit)
+        saved = window.editor()->editAndGrab(file);
+    else
+        saved = window.grab().save(file, "PNG");
     if (convert) {
         for (const QString &line : window.convert()->results())
             std::printf("xqhost: job %s\n", qPrintable(line));

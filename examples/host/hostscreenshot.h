@@ -18,6 +18,8 @@ class HostWindow;
 // one line per job. Returns the exit code: 0 when the add run (and the conversion run)
 // ended in time and the picture was written. edit: render the edit window of the first
 // row instead of the window. play: play the first row first and render the window while
-// it plays.
+// it plays. clip: render the clip dialog on the first row instead, cut in two at its
+// middle.
 int runScreenshot(HostWindow &window, const QStringList &paths, const QString &file,
-                  int timeoutSeconds, bool convert, bool edit, bool play = false);
+                  int timeoutSeconds, bool convert, bool edit, bool play = false,
+                  bool clip = false);

@@ -83,7 +83,7 @@ HostWindow::HostWindow()
         addPaths(paths);
     });
     auto *rowMenu = new HostProperties(m_view);
-    new HostClip(m_view, rowMenu, [this] { return profileForNewFiles(); });
+    m_clip = new HostClip(m_view, rowMenu, [this] { return profileForNewFiles(); });
     m_editor->addMenuEntry(rowMenu);
     m_player = new HostPlayer(m_view, this);
     connect(m_view, &XqVideoView::triggerCurItemDelete, this, &HostWindow::onRemove);

@@ -20,6 +20,7 @@ class HostPrepare;
 class HostConvert;
 class HostEditor;
 class HostPlayer;
+class HostClip;
 
 class HostWindow : public QMainWindow
 {
@@ -33,6 +34,7 @@ public:
     HostConvert *convert() const { return m_convert; }
     HostEditor *editor() const { return m_editor; }
     HostPlayer *player() const { return m_player; }
+    HostClip *clip() const { return m_clip; }
     // Adds files, folders and DVD folders with the profile chosen in the toolbar.
     void addPaths(const QStringList &paths);
     void expandAll();
@@ -61,4 +63,5 @@ private:
     HostEditor *m_editor = nullptr;
     HostDvd *m_dvd = nullptr;
     HostPlayer *m_player = nullptr;
+    HostClip *m_clip = nullptr;
 };

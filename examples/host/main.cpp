@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     window.show();
     if (!options.screenshot.isEmpty())
         return runScreenshot(window, options.paths, options.screenshot, options.timeoutSeconds,
-                             options.convert, options.edit, options.play);
+                             options.convert, options.edit, options.play, options.clip);
     const QStringList paths = options.paths;
     QTimer::singleShot(0, &window, [&window, paths] { window.addPaths(paths); });
     return app.exec();

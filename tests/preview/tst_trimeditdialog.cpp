@@ -218,6 +218,19 @@ const char *const kPreviewControls[] = {
     "btnTrimEnd",     "btnPieceNew2", "btnPieceSplit", "frmTrimPieceList",
 };
 
+// Closes the dialog the way a user does: "ok", "cancel", "escape", else the window's button.
+void closeBy(const DialogFixture &d, const QString &how)
+{
+    if (how == "ok")
+        d.w<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+    else if (how == "cancel")
+        d.w<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+    else if (how == "escape")
+        QTest::keyClick(d.dialog.get(), Qt::Key_Escape);
+    else
+        d.dialog->close();
+}
+
 QString buttonStates(const DialogFixture &d)
 {
     QString s;
@@ -351,14 +364,7 @@ void TestTrimEditDialog::closingWaitsForTheFirstInitialisation()
     if (changed)
         d.draft()->append(50, 60);
     QSignalSpy finished(d.dialog.get(), &QDialog::finished);
-    if (how == "ok")
-        d.w<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok)->click();
-    else if (how == "cancel")
-        d.w<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
-    else if (how == "close")
-        d.dialog->close();
-    else
-        QTest::keyClick(d.dialog.get(), Qt::Key_Escape);
+    closeBy(d, how);
     QCOMPARE(BqMessageBox::records().size(), questions);
     QVERIFY(d.dialog->isVisible());
     QVERIFY(!d.enabled("frmControlPanel"));
@@ -809,14 +815,7 @@ void TestTrimEditDialog::closing()
     if (how == "merge")
         d.w<QCheckBox>("chkMerge")->setChecked(true);
     QSignalSpy finished(d.dialog.get(), &QDialog::finished);
-    if (how == "ok")
-        d.w<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok)->click();
-    else if (how == "cancel")
-        d.w<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
-    else if (how == "escape")
-        QTest::keyClick(d.dialog.get(), Qt::Key_Escape);
-    else
-        d.dialog->close();
+    closeBy(d, how);
     QCOMPARE(BqMessageBox::records().size(), questions);
     if (questions) {
         const BqMessageBoxRecord question = BqMessageBox::records().first();

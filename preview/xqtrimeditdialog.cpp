@@ -631,8 +631,10 @@ void XqTrimEditDialog::onThreadFinished()
     m_thread = nullptr;
     m_firstInitDone = true;
 
-    ui->btnPlay->setEnabled(true);
-    ui->btnPlayTrim->setEnabled(true);
+    // Play needs the held first frame: a preview that failed meanwhile has nothing to play.
+    const bool holding = m_preview->xqPreviewState() != 0;
+    ui->btnPlay->setEnabled(holding);
+    ui->btnPlayTrim->setEnabled(holding);
     ui->btnStepFrame->setEnabled(m_draft->hasVideo());
     ui->trimSeekingBar->setEnabled(ui->stackedWidget->currentIndex() != 0);
     // The frame held after the first initialisation may have come while the preview

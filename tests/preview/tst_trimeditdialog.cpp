@@ -47,8 +47,8 @@ struct BackendControl
     std::atomic<QThread *> initThread {nullptr};
     // Calls that reached the backend from another thread while init ran there.
     std::atomic<int> callsDuringInit {0};
-    QStringList logLines; // reported after every init
-    bool errorAfterAutoPause = false; // the held first frame fails at once
+    QStringList logLines; // reported once the first frame is held
+    int failFromInit = 0; // from this initialisation on (1 = the first) the held frame fails
 };
 
 // The scripted backend with a hold in init, log lines, a failing first frame, and frames
@@ -76,14 +76,14 @@ public:
         }
         const bool answer = ScriptedPreviewBackend::init(p, in);
         c->inInit = false;
-        for (const QString &line : c->logLines)
-            emit gotOutputLog(line);
         return answer;
     }
     void pauseAfterPlay() override
     {
         ScriptedPreviewBackend::pauseAfterPlay();
-        if (c->errorAfterAutoPause)
+        for (const QString &line : c->logLines)
+            emit gotOutputLog(line);
+        if (c->failFromInit > 0 && inits >= c->failFromInit)
             finishNow(true);
     }
     int progress(int *seconds) const override
@@ -491,7 +491,8 @@ void TestTrimEditDialog::setStartAndEnd()
     emit bar->trimEndChanged(30);
     QCOMPARE(row->end(), 30);
     QCOMPARE(d.text("labelTrimEnd"), QString("00:00:30"));
-    QTRY_VERIFY(d.backend->calls.contains("seek 30"));
+    QVERIFY(d.backend->calls.contains("seek 30"));
+    QTRY_COMPARE(d.text("labelCurrentTime"), QString("00:00:30"));
     // A time typed in the row moves the bar's handle and seeks for the start's picture.
     d.list()->setCurrentItem(row);
     d.backend->calls.clear();
@@ -645,37 +646,43 @@ void TestTrimEditDialog::sectionPlayStopsAtTheSegmentEnd()
 
 void TestTrimEditDialog::stopsWithAnErrorAreNotALoop_data()
 {
-    QTest::addColumn<bool>("failsAtOnce"); // every held first frame fails
+    QTest::addColumn<int>("failFromInit");
     QTest::addColumn<int>("inits");
-    QTest::newRow("a source that stops decoding part way") << false << 2;
-    QTest::newRow("a source that fails after every initialisation") << true << 2;
+    QTest::newRow("a source that stops decoding part way") << 0 << 2;
+    QTest::newRow("a source that fails when it is opened again") << 2 << 2;
+    QTest::newRow("a source whose first frame fails") << 1 << 1;
 }
 
 void TestTrimEditDialog::stopsWithAnErrorAreNotALoop()
 {
-    QFETCH(bool, failsAtOnce);
+    QFETCH(int, failFromInit);
     QFETCH(int, inits);
     DialogFixture d(m_dir.path(), 100.4, 10, 10);
     d.script.length = 5;
     d.script.endsWithError = true;
-    d.control.errorAfterAutoPause = failsAtOnce;
+    d.control.failFromInit = failFromInit;
     QVERIFY(d.openReady());
     QCOMPARE(d.inits(), 1);
     QSignalSpy stopped(d.dialog->previewWrapper(), &QXQPreviewWrapper::previewStopped);
     QSignalSpy started(d.dialog->previewWrapper(), &QXQPreviewWrapper::previewStarted);
-    // Nothing played: a failure of the held frame is not tried again.
-    QVERIFY(!stopped.wait(200));
-    QCOMPARE(d.inits(), 1);
-
-    d.button("btnPlay")->click();
-    QVERIFY(started.count() || started.wait(5000));
-    QTRY_VERIFY(stopped.count() >= 1);
-    QCOMPARE(stopped.first().at(0).toBool(), true);
-    // Played, then failed part way: initialised once more, then left alone.
-    QTRY_COMPARE(d.inits(), inits);
-    QVERIFY(!stopped.wait(300) || stopped.count() <= 2);
-    QCOMPARE(d.inits(), inits);
-    // The segment list is as valid as before.
+    if (failFromInit == 1) {
+        // Nothing played: a failure of the held frame is not tried again, and with nothing
+        // held there is nothing to play.
+        QVERIFY(!stopped.wait(300));
+        QCOMPARE(d.inits(), 1);
+        QVERIFY(!d.enabled("btnPlay"));
+        QVERIFY(!d.enabled("btnPlayTrim"));
+    } else {
+        d.button("btnPlay")->click();
+        QVERIFY(started.count() || started.wait(5000));
+        QTRY_VERIFY(stopped.count() >= 1);
+        QCOMPARE(stopped.first().at(0).toBool(), true);
+        // Played, then failed: initialised once more, then left alone whatever follows.
+        QTRY_COMPARE(d.inits(), inits);
+        QVERIFY(!stopped.wait(300) || stopped.count() <= 2);
+        QCOMPARE(d.inits(), inits);
+    }
+    // The segment list is as valid as before, and the dialog is still there to close.
     QCOMPARE(rangesOf(*d.draft()), QVector<Range>({{10, 20}}));
     QVERIFY(d.dialog->isVisible());
 }

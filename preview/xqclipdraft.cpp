@@ -270,6 +270,20 @@ void XqClipDraft::cacheFrame(const QImage &frame, double seconds)
     }
 }
 
+void XqClipDraft::seekAnswered(quint64 id)
+{
+    const int index = indexOf(id);
+    if (index < 0)
+        return;
+    if (!m_cache.isNull() && qAbs(m_cacheTime - m_segments.at(index).start) <= CacheTolerance) {
+        if (m_waiting == id)
+            m_waiting = 0;
+        setThumbnail(index, m_cache, true);
+        return;
+    }
+    m_waiting = id;
+}
+
 bool XqClipDraft::isCachedImageUsable(double seconds) const
 {
     return !m_cache.isNull() && seconds - CacheTolerance <= m_cacheTime;
@@ -397,8 +411,12 @@ bool XqClipDraft::openLog(const QString &folder)
 
 void XqClipDraft::appendLog(const QString &text)
 {
-    if (!m_log.isOpen() || !m_log.isWritable())
+    if (!m_log.isOpen() || !m_log.isWritable() || text.isEmpty())
         return;
-    m_log.write(text.toLocal8Bit());
+    // The preview reports whole lines, mostly without their line end.
+    QByteArray line = text.toLocal8Bit();
+    if (!line.endsWith('\n'))
+        line += '\n';
+    m_log.write(line);
     m_log.flush();
 }

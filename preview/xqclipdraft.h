@@ -109,6 +109,11 @@ public:
     // Whether the cached frame is at most CacheTolerance older than seconds (later counts).
     bool isCachedImageUsable(double seconds) const;
     void setWaiting(quint64 id) { m_waiting = id; }
+    // The seek for the segment's picture was answered. Its frame may have come before the
+    // answer (the preview folds frames that follow each other quickly into one report): a
+    // cached frame within CacheTolerance of the segment's start is its picture at once,
+    // else the segment waits for the next frame.
+    void seekAnswered(quint64 id);
     quint64 waiting() const { return m_waiting; }
     static void *cookieOf(quint64 id);
     // The segment a seek cookie names, 0 when it names none (any pointer may be asked).
@@ -128,7 +133,8 @@ public:
     // Opens folder + "/trim_log.txt" for appending; nothing is logged when the folder is
     // empty or missing.
     bool openLog(const QString &folder);
-    // Writes the text as it came, in the local 8-bit encoding, and flushes.
+    // Writes the text in the local 8-bit encoding as a line of its own (a line end is added
+    // when it has none; an empty text writes nothing) and flushes.
     void appendLog(const QString &text);
     QString logFileName() const { return m_log.fileName(); }
 

@@ -430,7 +430,7 @@ void XqTrimEditDialog::onPieceRemove()
 void XqTrimEditDialog::onSeekDone(void *cookie)
 {
     if (const quint64 id = m_draft->idOfCookie(cookie))
-        m_draft->setWaiting(id);
+        m_draft->seekAnswered(id);
 }
 
 void XqTrimEditDialog::keyPressEvent(QKeyEvent *event)

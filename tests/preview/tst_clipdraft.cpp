@@ -41,6 +41,7 @@ private slots:
     void noSegmentOfNoLength();
     void frameCacheAndWaitingSegment();
     void staleCookiesAreIgnored();
+    void seekAnswerBeforeOrAfterItsFrame();
     void log();
 
 private:
@@ -444,6 +445,41 @@ void TestClipDraft::staleCookiesAreIgnored()
     QVERIFY(draft.segment(draft.append(50, 60)).id != id);
 }
 
+void TestClipDraft::seekAnswerBeforeOrAfterItsFrame()
+{
+    ListFixture f(m_dir.path());
+    XqVideoItem *row = f.addFile("/v/movie.mp4", 100);
+    XqClipDraft draft;
+    QVERIFY(draft.load(&f.model, row));
+    const int index = draft.append(50, 60);
+    const quint64 id = draft.segment(index).id;
+
+    // Answer first: the frame cached before shows another time, the next frame is the picture.
+    draft.cacheFrame(filled(Qt::red), 30);
+    draft.seekAnswered(id);
+    QCOMPARE(draft.waiting(), id);
+    QVERIFY(!draft.segment(index).realFrame);
+    draft.cacheFrame(filled(Qt::green), 50);
+    QCOMPARE(draft.waiting(), quint64(0));
+    QVERIFY(draft.segment(index).realFrame);
+    QCOMPARE(draft.segment(index).thumbnail.pixelColor(5, 5), QColor(Qt::green));
+
+    // Frame first: the frame at the start came before the answer and is the picture at once.
+    QVERIFY(draft.setStart(index, 52));
+    draft.cacheFrame(filled(Qt::blue), 51.9);
+    draft.seekAnswered(id);
+    QCOMPARE(draft.waiting(), quint64(0));
+    QCOMPARE(draft.segment(index).thumbnail.pixelColor(5, 5), QColor(Qt::blue));
+    // A later frame is no picture of the start: the segment waits.
+    QVERIFY(draft.setStart(index, 54));
+    draft.cacheFrame(filled(Qt::red), 54.5);
+    draft.seekAnswered(id);
+    QCOMPARE(draft.waiting(), id);
+    // An answer for a segment that went is dropped.
+    draft.seekAnswered(id + 100);
+    QCOMPARE(draft.waiting(), id);
+}
+
 void TestClipDraft::log()
 {
     QTemporaryDir folder;
@@ -463,10 +499,12 @@ void TestClipDraft::log()
     QCOMPARE(draft.logFileName(), path);
     draft.appendLog("open input");
     draft.appendLog(" 25 fps\n");
+    draft.appendLog(QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    // Appended, as it came, flushed at once.
-    QCOMPARE(file.readAll(), QByteArray("before\nopen input 25 fps\n"));
+    // Appended and flushed at once, each report on a line of its own (the preview reports
+    // lines without their ends); an empty report adds nothing.
+    QCOMPARE(file.readAll(), QByteArray("before\nopen input\n 25 fps\n"));
 }
 
 QTEST_MAIN(TestClipDraft)

@@ -255,6 +255,7 @@ private slots:
     void buttonsFollowThePosition_data();
     void buttonsFollowThePosition();
     void setStartAndEnd();
+    void startPictureWhenItsFrameComesBeforeTheSeekAnswer();
     void newClipFromTheCacheOrASeek_data();
     void newClipFromTheCacheOrASeek();
     void splitAndDelete();
@@ -501,6 +502,23 @@ void TestTrimEditDialog::setStartAndEnd()
     QCOMPARE(d.text("labelPiecesInfo"), QString("1 Segment(s) / Total Duration 00:00:08"));
     QVERIFY(d.backend->calls.contains("cookie 22"));
     QTRY_COMPARE(row->thumbnail().pixel(2, 2), ClipBackend::colourAt(22).rgb());
+}
+
+void TestTrimEditDialog::startPictureWhenItsFrameComesBeforeTheSeekAnswer()
+{
+    DialogFixture d(m_dir.path(), 100.4, 10, 10);
+    QVERIFY(d.openReady());
+    auto *bar = d.w<BqTrimSeekingBar>("trimSeekingBar");
+    XqTrimPieceWidget *row = d.list()->item(0);
+    // A seek whose frame is still queued, then the handle's seek for the start's picture: the
+    // preview folds both frames into one report that comes before the answer of the second.
+    d.dialog->previewWrapper()->SeekPos(50);
+    emit bar->trimStartChanged(14);
+    QCOMPARE(row->start(), 14);
+    QVERIFY(d.backend->calls.contains("cookie 14"));
+    QTRY_COMPARE(row->thumbnail().pixel(2, 2), ClipBackend::colourAt(14).rgb());
+    QVERIFY(row->isRealFrame());
+    QCOMPARE(d.draft()->waiting(), quint64(0));
 }
 
 void TestTrimEditDialog::newClipFromTheCacheOrASeek_data()
@@ -772,7 +790,8 @@ void TestTrimEditDialog::logFile()
             QFile log(folder.path() + "/trim_log.txt");
             return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
         };
-        QTRY_COMPARE(logged(), QByteArray("opening movie.mp4\n25 fps"));
+        // Each report on a line of its own: a report without its line end gets one.
+        QTRY_COMPARE(logged(), QByteArray("opening movie.mp4\n25 fps\n"));
     }
     BqSettings::instance()->setApplicationParam("Debug/TestOutputDir", QString());
     DialogFixture quiet(m_dir.path());

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -94,6 +95,8 @@ private slots:
     void fifoInTheDiscIsNeverWaitedOn_data();
     void fifoInTheDiscIsNeverWaitedOn();
     void playlistsProbeInParallel();
+    void playlistConvertsToItsLength_data();
+    void playlistConvertsToItsLength();
 
 private:
     QString disc() { return m_fixtures->standardDisc(); }
@@ -569,6 +572,63 @@ void TstBdDisc::playlistsProbeInParallel()
     }
     for (auto &probe : probes)
         QVERIFY(probe.get());
+}
+
+void TstBdDisc::playlistConvertsToItsLength_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("playlist");
+    // The whole clip, and a playlist that ends 0.4 s before its clip does.
+    QTest::newRow("ubd 800") << "ubd:" + disc() + "/800"
+                             << "00800.mpls";
+    QTest::newRow("ubd 1") << "ubd:" + disc() + "/1"
+                           << "00001.mpls";
+}
+
+void TstBdDisc::playlistConvertsToItsLength()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, playlist);
+    QXQBDInfoWrapper reader;
+    QVERIFY(reader.openBDDisc(disc()));
+    QXQBDInfoWrapper::PlaylistHandle handle = nullptr;
+    QVERIFY(reader.openPlaylist(playlist, handle));
+    const double stated = reader.getPlaylistDuration(handle);
+    reader.closePlaylist(handle);
+
+    CIInputFile *file = createInputFile(CIFileType_Main);
+    QVERIFY(file->setPath(name));
+    QVERIFY(QXQPreviewWrapper::GetFileInfo(name, &file->mediaInfo));
+    CIInput input;
+    input.AddFile(file, true);
+    const QString target = m_dir.path() + "/" + playlist + ".mp4";
+    COOutput output;
+    output.setFile("ufile:" + target);
+    qstrncpy(output.format, "mp4", sizeof(output.format));
+    qstrncpy(output.videoCodec, "libx264", sizeof(output.videoCodec));
+    qstrncpy(output.audioCodec, "aac", sizeof(output.audioCodec));
+    output.frameRate = -1;
+    output.audioValueA = 48000;
+    output.channels = 2;
+    qstrncpy(output.extraParams, "-preset ultrafast", sizeof(output.extraParams));
+
+    QXQConverterWrapper job;
+    QSignalSpy stopped(&job, &QXQConverterWrapper::convertStopped);
+    QVERIFY(job.Init(QString(), false, QSize(), 0));
+    job.AddTask(&output, &input);
+    job.Start();
+    QVERIFY(stopped.wait(120000));
+    QCOMPARE(stopped.first().at(0).toBool(), false); // no error
+    QCOMPARE(stopped.first().at(1).toBool(), false); // not cancelled
+
+    AVFileMediaInfo converted;
+    QVERIFY(QXQPreviewWrapper::GetFileInfo(target, &converted));
+    QVERIFY2(
+        qAbs(converted.duration - stated) < 1.0,
+        qPrintable(
+            QStringLiteral("%1 s converted, %2 s stated").arg(converted.duration).arg(stated)));
+    QCOMPARE(converted.videoCount, 1);
+    QCOMPARE(converted.audioCount, 1);
 }
 
 QTEST_GUILESS_MAIN(TstBdDisc)

@@ -58,6 +58,9 @@ class QXQDVDInfoWrapper;
 class XqDVDItem;
 class XqDVDTitleItem;
 class XqLoadDVDThread;
+// Blu-ray loading (xqvideomodel_bd.cpp).
+class XqBDItem;
+class XqLoadBDThread;
 
 class XQVIDEOEDITOR_EXPORT XqVideoModel : public QAbstractItemModel
 {
@@ -256,6 +259,9 @@ private:
     QModelIndex parentIndexOf(XqVideoModelItem *item) const;
     bool isDVDRow(XqVideoModelItem *row) const;
     bool isBDRow(XqVideoModelItem *row) const;
+    // Every source of the list from a disc of discType (the item type of a DVD or Blu-ray disc
+    // node): the disc rows, the disc inputs of merged items and the clips cut from disc rows.
+    QModelIndexList discSourceIndexes(int discType) const;
     void stopLoaderThreads();
     // Has the default pictures filled on the GUI thread, before any loader can ask for one.
     void initDefaultPictures();
@@ -477,4 +483,47 @@ private:
     QPointer<XqLoadDVDThread> m_dvdLoader;
     QPointer<QWidget> m_loadDialogParent;
     // ---- end of DVD loading ----------------------------------------------------------
+    // ---- Blu-ray loading: a disc or a folder holding BDMV or BDAV, read by a loader thread
+    // while the progress dialog runs in its Blu-ray look (xqvideomodel_bd.cpp). The model
+    // keeps the disc node of each load mode (1 playlists, 0 stream files): the node of the
+    // current mode is a first-level row, the other waits outside the list with its items. --
+public:
+    // Loads the disc or folder at path in mode. replace true starts a new disc (asking first
+    // when a Blu-ray is listed); false adds the other mode of the disc already loaded (the
+    // node a mode already has is replaced, in its row, when the new one arrives). True when
+    // the load succeeded, after telling the user why when it did not. The second and the last
+    // arguments are taken for the host's interface and not used.
+    bool appendBD(const QString &path, bool reserved, const QModelIndex &profileIndex,
+                  QWidget *parent, int mode, bool replace, char *reserved2);
+    // Shows the disc node of mode, loading it when the model has none: false when mode is
+    // the current one or no Blu-ray was loaded.
+    bool changeLoadBDMode(int mode);
+    // The current load mode, -1 while no Blu-ray is loaded.
+    int bdLoadMode() const { return m_bdLoadMode; }
+    // Removes the shown disc node and deletes both nodes, then removeBDItem.
+    void clearBDModel(XqVideoModelItem *&next);
+    // Removes every Blu-ray source (disc rows, Blu-ray inputs of merged items, clips of
+    // Blu-ray rows); next receives the row to make current. Always true.
+    bool removeBDItem(XqVideoModelItem *&next);
+
+public Q_SLOTS:
+    // Items from the Blu-ray loader, on the model's thread while the loader waits.
+    void onLoadedBDItems(int nLoadMode, XqBDItem *pBDItem, QList<XqVideoModelItem *> *pItems,
+                         QString strBDPath, bool bFirst);
+    // The end of a Blu-ray load whose disc does not read (or left its drive).
+    void onBDLost(XqBDItem *pBDItem);
+
+private:
+    QPointer<XqBDItem> &bdNodeOfMode(int mode);
+    bool isListedRow(XqVideoModelItem *item) const;
+    // Deletes the node waiting outside the list and forgets the Blu-ray path and mode.
+    void forgetBDNodes();
+
+    QPointer<XqBDItem> m_bdPlaylistNode;
+    QPointer<XqBDItem> m_bdStreamFileNode;
+    QString m_bdPath;
+    int m_bdLoadMode = -1;
+    QPersistentModelIndex m_bdLoadProfileIndex;
+    QPointer<XqLoadBDThread> m_bdLoader;
+    // ---- end of Blu-ray loading --------------------------------------------------------
 };

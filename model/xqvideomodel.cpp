@@ -65,31 +65,41 @@ QString mainInputPath(CIInput *input)
     return input->GetMainInput()->pathName();
 }
 
-// A first-level row that comes from a disc: the disc node of discType itself, a merged
-// item with an input on such a disc, or a clip cut from one (isDiscPath tells the disc's
-// input paths).
-bool isDiscRow(XqVideoModelItem *row, XqVideoModelItem::ItemType discType,
-               bool (*isDiscPath)(const QString &))
+// The parts of a first-level row that come from a disc: the disc node of discType itself,
+// the inputs of a merged item on such a disc, or a clip cut from one (isDiscPath tells the
+// disc's input paths).
+QList<XqVideoModelItem *> discSourcesOf(XqVideoModelItem *row, XqVideoModelItem::ItemType discType,
+                                        bool (*isDiscPath)(const QString &))
 {
     const XqVideoModelItem::ItemType type = row->itemType();
     if (type == discType)
-        return true;
+        return {row};
+    QList<XqVideoModelItem *> sources;
     switch (type) {
     case XqVideoModelItem::Type_MergedItem:
         for (int i = 0; i < row->itemCount(); ++i) {
             XqVideoModelItem *child = row->item(i);
             if (child && child->itemType() == XqVideoModelItem::Type_MediaInput
                 && isDiscPath(mainInputPath(child->input())))
-                return true;
+                sources << child;
         }
-        return false;
+        break;
     case XqVideoModelItem::Type_TrimItem: {
         auto *clip = qobject_cast<XqTrimItem *>(row);
-        return clip && isDiscPath(mainInputPath(clip->srcInput()));
+        if (clip && isDiscPath(mainInputPath(clip->srcInput())))
+            sources << row;
+        break;
     }
     default:
-        return false;
+        break;
     }
+    return sources;
+}
+
+bool isDiscRow(XqVideoModelItem *row, XqVideoModelItem::ItemType discType,
+               bool (*isDiscPath)(const QString &))
+{
+    return !discSourcesOf(row, discType, isDiscPath).isEmpty();
 }
 
 // The first row of root of the given type (and, when name is given, of that name).
@@ -142,6 +152,7 @@ XqVideoModel::~XqVideoModel()
     deletePendingMergeItem();
     delete m_rootItem;
     m_rootItem = nullptr;
+    forgetBDNodes();
     releaseDVDInfoReader();
 }
 
@@ -701,6 +712,19 @@ bool XqVideoModel::isDVDRow(XqVideoModelItem *row) const
 bool XqVideoModel::isBDRow(XqVideoModelItem *row) const
 {
     return isDiscRow(row, XqVideoModelItem::Type_BDItem, isBDInputPath);
+}
+
+QModelIndexList XqVideoModel::discSourceIndexes(int discType) const
+{
+    const auto type = XqVideoModelItem::ItemType(discType);
+    const auto isDiscPath
+        = discType == XqVideoModelItem::Type_DVDItem ? isDVDInputPath : isBDInputPath;
+    QModelIndexList indexes;
+    for (int i = 0; i < m_rootItem->itemCount(); ++i) {
+        for (XqVideoModelItem *source : discSourcesOf(m_rootItem->item(i), type, isDiscPath))
+            indexes << itemIndex(source, 0);
+    }
+    return indexes;
 }
 
 bool XqVideoModel::isAnyDVDEncryption() const

@@ -263,6 +263,7 @@ bool XqVideoModel::removeAll()
     beginRemoveRows(QModelIndex(), 0, count - 1);
     root->removeAll(true);
     endRemoveRows();
+    forgetBDNodes();
     releaseDVDInfoReader();
     QXQBDInfoWrapper::resetBDCache();
     return true;

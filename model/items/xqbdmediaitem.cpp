@@ -11,7 +11,7 @@ XqBDMediaItem::~XqBDMediaItem() = default;
 
 bool XqBDMediaItem::initMediaData(const QString &prefix, const QString &path,
                                   const QModelIndex &profileIndex, AVFileMediaInfo *info,
-                                  QImage thumbnail, bool hasThumbnail)
+                                  QImage thumbnail, bool hasThumbnail, const XqProfileItem *profile)
 {
     if (!XqDVDTitleItem::loadRowInput(this, path, info, thumbnail, hasThumbnail))
         return false;
@@ -20,7 +20,7 @@ bool XqBDMediaItem::initMediaData(const QString &prefix, const QString &path,
         base.chop(5);
     if (!prefix.isEmpty())
         base = prefix + QLatin1Char('_') + base;
-    XqDVDTitleItem::initRowOutput(this, profileIndex, base);
+    XqDVDTitleItem::initRowOutput(this, profileIndex, base, profile);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QModelIndex>
 
 class AVFileMediaInfo;
+class XqProfileItem;
 
 class XqBDMediaItem : public XqMediaItem
 {
@@ -18,9 +19,12 @@ public:
 
     // Set-up from the loader's probe: the output is named after the input's name
     // without a trailing ".ssif" (any case), with prefix + "_" in front when the prefix
-    // is not empty. False when the input name does not fit the engine.
+    // is not empty (a given profile stands in for the one of the index, so that a loader
+    // thread need not ask the profile model). False when the input name does not fit the
+    // engine.
     bool initMediaData(const QString &prefix, const QString &path, const QModelIndex &profileIndex,
-                       AVFileMediaInfo *info, QImage thumbnail, bool hasThumbnail);
+                       AVFileMediaInfo *info, QImage thumbnail, bool hasThumbnail,
+                       const XqProfileItem *profile = nullptr);
 
     ItemType itemType() override;
     bool isContainBDItem() override;

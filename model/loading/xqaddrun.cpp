@@ -237,17 +237,29 @@ void XqAddRun::rowArrived(XqVideoModelItem *row)
 void XqAddRun::childArrived(XqVideoModelItemContainer *node, XqVideoModelItem *child, bool first,
                             int row)
 {
+    childrenArrived(node, {child}, first, row);
+}
+
+void XqAddRun::childrenArrived(XqVideoModelItemContainer *node,
+                               const QList<XqVideoModelItem *> &children, bool first, int row,
+                               int nodeRow)
+{
     XqVideoModelItemContainer *root = m_model->virtualRootItem();
     node->setParentItem(root);
-    child->setParent(node);
-    makeNamesUsable(child);
-    if (first) {
-        node->appendItem(child);
-        root->insertChildItems({node}, -1);
-    } else {
-        node->insertChildItem(child, row);
+    if (first)
+        node->setParent(root);
+    for (XqVideoModelItem *child : children) {
+        child->setParent(node);
+        makeNamesUsable(child);
     }
-    delivered(true);
+    if (first) {
+        node->appendItem(children);
+        root->insertChildItems({node}, nodeRow);
+    } else {
+        node->insertChildItems(children, row);
+    }
+    for (int i = 0; i < children.size(); ++i)
+        delivered(true);
 }
 
 void XqAddRun::sheetTrackArrived(XqCUEItem *sheet, XqCUEMediaItem *track, bool first)

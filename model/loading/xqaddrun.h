@@ -93,6 +93,11 @@ public:
     // row: where a later child goes among the node's children (-1 appends).
     void childArrived(XqVideoModelItemContainer *node, XqVideoModelItem *child, bool first,
                       int row = -1);
+    // Several children of a node in one hand-over: with first, the node is listed with them
+    // at nodeRow (-1: at the end); otherwise they go in at row (-1: at the end), in one
+    // announcement.
+    void childrenArrived(XqVideoModelItemContainer *node, const QList<XqVideoModelItem *> &children,
+                         bool first, int row = -1, int nodeRow = -1);
     void sheetTrackArrived(XqCUEItem *sheet, XqCUEMediaItem *track, bool first);
     void entryRefused(const QString &path, const QString &error);
     // The user's cancel: the loader completes its entry, then stops.

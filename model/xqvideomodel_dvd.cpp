@@ -9,27 +9,14 @@
 #include "xqdvdparsermodedlg.h"
 #include "xqdvdtitleitem.h"
 #include "xqloaddvdthread.h"
-#include "xqmediainputitem.h"
-#include "xqtrimitem.h"
 #include "xqvideomodelitemcontainer.h"
 
 #include <bqfileutils.h>
 #include <bqmessagebox.h>
 #include <bqsettings.h>
-#include <ciinput.h>
-#include <ciinputfile.h>
 #include <qxqdvdinfowrapper.h>
 
 #include <QDir>
-
-namespace {
-
-bool isDVDName(const QString &name)
-{
-    return name.startsWith(QLatin1String("udvd:"), Qt::CaseInsensitive);
-}
-
-} // namespace
 
 bool XqVideoModel::appendDVD(const QString &folder, bool reserved, const QModelIndex &profileIndex,
                              QWidget *parent, bool showModeDialog, int mode)
@@ -190,31 +177,7 @@ void XqVideoModel::onDVDLost(XqDVDItem *pXqDVDItem)
 bool XqVideoModel::removeDVDItem(XqVideoModelItem *&next)
 {
     next = nullptr;
-    QModelIndexList indexes;
-    for (int i = 0; i < m_rootItem->itemCount(); ++i) {
-        XqVideoModelItem *row = m_rootItem->item(i);
-        switch (row->itemType()) {
-        case XqVideoModelItem::Type_DVDItem:
-            indexes << itemIndex(row, 0);
-            break;
-        case XqVideoModelItem::Type_MergedItem:
-            for (int c = 0; c < row->itemCount(); ++c) {
-                auto *input = qobject_cast<XqMediaInputItem *>(row->item(c));
-                if (input && input->isDVDPath())
-                    indexes << itemIndex(input, 0);
-            }
-            break;
-        case XqVideoModelItem::Type_TrimItem: {
-            auto *clip = qobject_cast<XqTrimItem *>(row);
-            const CIInput *source = clip ? clip->srcInput() : nullptr;
-            if (source && source->GetMainInput() && isDVDName(source->GetMainInput()->pathName()))
-                indexes << itemIndex(row, 0);
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    const QModelIndexList indexes = discSourceIndexes(XqVideoModelItem::Type_DVDItem);
     if (!indexes.isEmpty())
         removeIndexes(indexes, next);
     return true;

@@ -1,5 +1,6 @@
 #include "xqloaddvdthread.h"
 
+#include "xqdiscstreams.h"
 #include "xqdvdchapteritem.h"
 #include "xqdvdchapteritemcontainer.h"
 #include "xqdvditem.h"
@@ -293,40 +294,27 @@ void XqLoadDVDThread::loadTitle(int j, const QString &ifoName, int ifoIndex, int
 
     info.duration = seconds;
     // Only the streams the disc lists are kept, with the disc's languages.
-    QVector<AVAudioInfo> audios;
-    QList<dvd_audio_info_s> discAudios;
+    QList<XqDiscStream> listedAudio;
     for (int s = 0; s < reader->get_audio_stream_cnt(j); ++s) {
         dvd_audio_info_s disc;
-        if (!reader->get_audio_stream_info(j, s, &disc))
-            continue;
-        for (int p = 0; p < info.audioCount; ++p) {
-            AVAudioInfo &stream = info.audioStreams[p];
-            if (stream.sourceId == disc.streamId) {
-                std::copy(std::begin(disc.language), std::end(disc.language), stream.language);
-                audios.append(stream);
-                discAudios.append(disc);
-                break;
-            }
-        }
+        if (reader->get_audio_stream_info(j, s, &disc))
+            listedAudio.append(
+                {disc.streamId, audioCodingName(disc.codingType).toLatin1(),
+                 QByteArray(disc.language, int(qstrnlen(disc.language, sizeof disc.language)))});
     }
-    info.replaceAudioStream(audios);
-    QVector<AVSubtitleInfo> subtitles;
-    QList<dvd_subtitle_info_s> discSubtitles;
+    QList<XqDiscStream> listedSubtitles;
     for (int s = 0; s < reader->get_subp_stream_cnt(j); ++s) {
         dvd_subtitle_info_s disc;
-        if (!reader->get_subp_stream_info(j, s, &disc))
-            continue;
-        for (int p = 0; p < info.subtitleCount; ++p) {
-            AVSubtitleInfo &stream = info.subtitleStreams[p];
-            if (stream.sourceId == disc.streamId) {
-                std::copy(std::begin(disc.language), std::end(disc.language), stream.language);
-                subtitles.append(stream);
-                discSubtitles.append(disc);
-                break;
-            }
-        }
+        if (reader->get_subp_stream_info(j, s, &disc))
+            listedSubtitles.append(
+                {disc.streamId, QByteArray(),
+                 QByteArray(disc.language, int(qstrnlen(disc.language, sizeof disc.language)))});
     }
-    info.replaceSubtitleStream(subtitles);
+    const QList<XqDiscStream> discAudios = XqDiscStreams::keepAudio(&info, listedAudio);
+    const QList<XqDiscStream> discSubtitles = XqDiscStreams::keepSubtitles(&info, listedSubtitles);
+    const QVector<AVAudioInfo> audios(info.audioStreams, info.audioStreams + info.audioCount);
+    const QVector<AVSubtitleInfo> subtitles(info.subtitleStreams,
+                                            info.subtitleStreams + info.subtitleCount);
 
     const XqLoadSnapshot::Profile &entry = snapshot.profiles.constFirst();
     const XqProfileItem *profile = entry.found ? &entry.profile : nullptr;
@@ -377,25 +365,7 @@ void XqLoadDVDThread::loadTitle(int j, const QString &ifoName, int ifoIndex, int
         }
     }
 
-    QMap<int, CI_AudioInfo> *audioTracks = nullptr;
-    title->getAudioInputsEx(&audioTracks);
-    QMap<int, CI_Subtitle> *subtitleTracks = nullptr;
-    title->getSubtitleEx(&subtitleTracks);
-    for (const dvd_audio_info_s &disc : std::as_const(discAudios)) {
-        CI_AudioInfo track;
-        track.id = disc.streamId;
-        xqWriteDisplayField(track.codec, audioCodingName(disc.codingType).toLatin1());
-        xqWriteDisplayField(track.language, QByteArray(disc.language));
-        if (audioTracks)
-            audioTracks->insert(track.id, track);
-    }
-    for (const dvd_subtitle_info_s &disc : std::as_const(discSubtitles)) {
-        CI_Subtitle track;
-        track.id = disc.streamId;
-        xqWriteDisplayField(track.language, QByteArray(disc.language));
-        if (subtitleTracks)
-            subtitleTracks->insert(track.id, track);
-    }
+    XqDiscStreams::fillTrackMaps(title, discAudios, discSubtitles);
 
     const bool first = !firstDelivered;
     if (!deliver.load()) {

@@ -1,5 +1,7 @@
 #include "dvdfixtures.h"
 
+#include "fixturefiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -33,30 +35,6 @@ void scramble(QByteArray &data)
         if (p[0] == 0 && p[1] == 0 && p[2] == 1 && ((id >= 0xC0 && id <= 0xEF) || id == 0xBD))
             p[6] |= 0x10;
     }
-}
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyFolder(entry.filePath(), target)
-                          : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
-bool overwrite(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    const qint64 size = f.size();
-    f.seek(0);
-    return f.write(QByteArray(int(size), char(0xA5))) == size;
 }
 
 } // namespace
@@ -310,7 +288,7 @@ template<typename Change> QString DvdFixtures::damagedCopy(const QString &name, 
         return QString();
     const QString partial = path(QStringLiteral(".partial-") + name);
     QDir(partial).removeRecursively();
-    if (!copyFolder(disc, partial) || !change(partial + QStringLiteral("/VIDEO_TS"))
+    if (!FixtureFiles::copyFolder(disc, partial) || !change(partial + QStringLiteral("/VIDEO_TS"))
         || !QDir().rename(partial, target)) {
         m_error = QStringLiteral("Could not make the damaged disc %1").arg(target);
         QDir(partial).removeRecursively();
@@ -324,16 +302,17 @@ QString DvdFixtures::damagedTitleSetIfo(bool backupToo)
     return damagedCopy(
         backupToo ? QStringLiteral("dvd-bad-vts-ifo-and-bup") : QStringLiteral("dvd-bad-vts-ifo"),
         [backupToo](const QString &videoTs) {
-            return overwrite(videoTs + QStringLiteral("/VTS_01_0.IFO"))
-                && (!backupToo || overwrite(videoTs + QStringLiteral("/VTS_01_0.BUP")));
+            return FixtureFiles::overwrite(videoTs + QStringLiteral("/VTS_01_0.IFO"))
+                && (!backupToo
+                    || FixtureFiles::overwrite(videoTs + QStringLiteral("/VTS_01_0.BUP")));
         });
 }
 
 QString DvdFixtures::damagedManagerIfo()
 {
     return damagedCopy(QStringLiteral("dvd-bad-manager"), [](const QString &videoTs) {
-        return overwrite(videoTs + QStringLiteral("/VIDEO_TS.IFO"))
-            && overwrite(videoTs + QStringLiteral("/VIDEO_TS.BUP"));
+        return FixtureFiles::overwrite(videoTs + QStringLiteral("/VIDEO_TS.IFO"))
+            && FixtureFiles::overwrite(videoTs + QStringLiteral("/VIDEO_TS.BUP"));
     });
 }
 

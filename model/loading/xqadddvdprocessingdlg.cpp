@@ -98,7 +98,10 @@ void XqAddDVDProcessingDlg::setBDMode()
         movie->stop();
         delete movie;
     }
-    movie = new QMovie(m_winMacGif);
+    // No file named (a skin without the rule): an empty movie, not a failed open of "".
+    movie = new QMovie;
+    if (!m_winMacGif.isEmpty())
+        movie->setFileName(m_winMacGif);
     movie->setScaledSize(QSize(77, 71));
     ui->labelIcon->setMovie(movie);
     movie->start();

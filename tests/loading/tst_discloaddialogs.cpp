@@ -30,6 +30,7 @@ private Q_SLOTS:
     void acceptEndsTheDialog();
     void blurayLook_data();
     void blurayLook();
+    void defaultSkinAnimatesTheBlurayLook();
     void languageChangeKeepsTheProgressText();
 
     void modeChoicesByType_data();
@@ -142,6 +143,27 @@ void TstDiscLoadDialogs::blurayLook()
     // A second switch replaces the animation instead of leaking the first one.
     dialog.setBDMode();
     QVERIFY(icon->movie());
+}
+
+// The model polishes the dialog before switching it to the Blu-ray look, so the skin's rule
+// names a picture that must be in the library's resources.
+void TstDiscLoadDialogs::defaultSkinAnimatesTheBlurayLook()
+{
+    QFile skin(QStringLiteral(XQ_DEFAULT_SKIN));
+    QVERIFY2(skin.open(QIODevice::ReadOnly | QIODevice::Text), XQ_DEFAULT_SKIN);
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+    {
+        XqAddDVDProcessingDlg dialog;
+        dialog.ensurePolished();
+        dialog.setBDMode();
+        qApp->setStyleSheet(before);
+        QVERIFY(!dialog.winMacGif().isEmpty());
+        auto *icon = dialog.findChild<QLabel *>(QStringLiteral("labelIcon"));
+        QVERIFY(icon->movie());
+        QVERIFY2(icon->movie()->isValid(), qPrintable(dialog.winMacGif()));
+        QCOMPARE(icon->movie()->state(), QMovie::Running);
+    }
 }
 
 void TstDiscLoadDialogs::languageChangeKeepsTheProgressText()

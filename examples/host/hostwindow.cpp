@@ -1,5 +1,6 @@
 #include "hostwindow.h"
 
+#include "hostbluray.h"
 #include "hostclip.h"
 #include "hostconvert.h"
 #include "hostdvd.h"
@@ -66,6 +67,8 @@ HostWindow::HostWindow()
     addToolBarBreak();
     m_prepare = new HostPrepare(m_model, m_view, m_profileBox, this);
     m_prepare->addActions(addToolBar(tr("Conversion")));
+    m_bluray = new HostBluray(m_model, m_view, m_profileBox, this);
+    m_bluray->addActions(addToolBar(tr("Blu-ray")));
     m_convert = new HostConvert(m_model, this);
     connect(m_prepare, &HostPrepare::prepared, m_convert, &HostConvert::start);
     connect(m_convert, &HostConvert::runningChanged, m_prepare,
@@ -111,8 +114,8 @@ QModelIndex HostWindow::profileForNewFiles() const
 
 void HostWindow::addPaths(const QStringList &given)
 {
-    // A folder holding VIDEO_TS is a DVD.
-    const QStringList paths = m_dvd->loadDvdFolders(given);
+    // A folder holding VIDEO_TS is a DVD, one holding BDMV or BDAV a Blu-ray.
+    const QStringList paths = m_bluray->loadBlurayFolders(m_dvd->loadDvdFolders(given));
     if (paths.isEmpty())
         return;
     m_model->appendFilesWithProfiles(paths, false, {profileForNewFiles()}, false, false, this,

@@ -15,6 +15,7 @@ class XqVideoModel;
 class XqVideoView;
 class XqProfileBox;
 class QLabel;
+class HostBluray;
 class HostDvd;
 class HostPrepare;
 class HostConvert;
@@ -35,7 +36,7 @@ public:
     HostEditor *editor() const { return m_editor; }
     HostPlayer *player() const { return m_player; }
     HostClip *clip() const { return m_clip; }
-    // Adds files, folders and DVD folders with the profile chosen in the toolbar.
+    // Adds files, folders, DVD and Blu-ray folders with the profile chosen in the toolbar.
     void addPaths(const QStringList &paths);
     void expandAll();
 
@@ -64,4 +65,5 @@ private:
     HostDvd *m_dvd = nullptr;
     HostPlayer *m_player = nullptr;
     HostClip *m_clip = nullptr;
+    HostBluray *m_bluray = nullptr;
 };

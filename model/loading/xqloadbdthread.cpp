@@ -305,9 +305,12 @@ bool XqLoadBDThread::probe(const QString &path, bool thumbnail, Probe *result)
 }
 
 XqBDMediaItem *XqLoadBDThread::makeItem(const QString &path, Probe &probe,
-                                        const QList<XqDiscStream> &audio,
-                                        const QList<XqDiscStream> &subtitles)
+                                        const QList<XqDiscStream> &listedAudio,
+                                        const QList<XqDiscStream> &listedSubtitles)
 {
+    const QList<XqDiscStream> audio = XqDiscStreams::keepAudio(&probe.info, listedAudio);
+    const QList<XqDiscStream> subtitles
+        = XqDiscStreams::keepSubtitles(&probe.info, listedSubtitles);
     const XqLoadSnapshot::Profile &entry = snapshot.profiles.constFirst();
     const XqProfileItem *profile = entry.found ? &entry.profile : nullptr;
     auto *item = new XqBDMediaItem(model, nullptr);
@@ -389,11 +392,8 @@ int XqLoadBDThread::createPlaylistItem(QXQBDInfoWrapper::PlaylistHandle handle, 
         = reader->getPlaylistAudioStreamCount(handle) != 0 && probed.info.audioCount > 0;
     if (int(probed.info.duration) <= 0 || (!hasVideo && !hasAudio))
         return 0;
-    const QList<XqDiscStream> audio
-        = XqDiscStreams::keepAudio(&probed.info, playlistAudioStreams(reader, handle));
-    const QList<XqDiscStream> subtitles
-        = XqDiscStreams::keepSubtitles(&probed.info, playlistSubtitleStreams(reader, handle));
-    XqBDMediaItem *item = makeItem(path, probed, audio, subtitles);
+    XqBDMediaItem *item = makeItem(path, probed, playlistAudioStreams(reader, handle),
+                                   playlistSubtitleStreams(reader, handle));
     if (!item)
         return 0;
     QList<XqVideoModelItem *> one {item};
@@ -412,11 +412,8 @@ int XqLoadBDThread::create3DPlaylistItem(QXQBDInfoWrapper::PlaylistHandle handle
         = reader->getPlaylistVideoStreamCount(handle) != 0 && probed.info.videoCount > 0;
     if (!hasVideo || int(probed.info.duration) <= 0)
         return 0;
-    const QList<XqDiscStream> audio
-        = XqDiscStreams::keepAudio(&probed.info, playlistAudioStreams(reader, handle));
-    const QList<XqDiscStream> subtitles
-        = XqDiscStreams::keepSubtitles(&probed.info, playlistSubtitleStreams(reader, handle));
-    XqBDMediaItem *item = makeItem(path, probed, audio, subtitles);
+    XqBDMediaItem *item = makeItem(path, probed, playlistAudioStreams(reader, handle),
+                                   playlistSubtitleStreams(reader, handle));
     if (!item)
         return 0;
     playlist3DItems.append(item);
@@ -473,11 +470,8 @@ int XqLoadBDThread::createStreamFileItems(const QString &fileName, bool showThum
             reader->closeBDFile();
             return 0;
         }
-        const QList<XqDiscStream> audio
-            = XqDiscStreams::keepAudio(&probed.info, bdFileAudioStreams(reader));
-        const QList<XqDiscStream> subtitles
-            = XqDiscStreams::keepSubtitles(&probed.info, bdFileSubtitleStreams(reader));
-        if (XqBDMediaItem *item = makeItem(path, probed, audio, subtitles)) {
+        if (XqBDMediaItem *item
+            = makeItem(path, probed, bdFileAudioStreams(reader), bdFileSubtitleStreams(reader))) {
             QList<XqVideoModelItem *> one {item};
             deliverItems(one);
         }
@@ -496,11 +490,8 @@ int XqLoadBDThread::createStreamFileItems(const QString &fileName, bool showThum
             reader->closeBDFile();
             return 0;
         }
-        const QList<XqDiscStream> audio
-            = XqDiscStreams::keepAudio(&probed.info, bdFileAudioStreams(reader));
-        const QList<XqDiscStream> subtitles
-            = XqDiscStreams::keepSubtitles(&probed.info, bdFileSubtitleStreams(reader));
-        if (XqBDMediaItem *item = makeItem(path, probed, audio, subtitles))
+        if (XqBDMediaItem *item
+            = makeItem(path, probed, bdFileAudioStreams(reader), bdFileSubtitleStreams(reader)))
             bdFile3DItems.append(item);
     }
     reader->closeBDFile();

@@ -109,9 +109,11 @@ private:
                               bool load3D);
     // Probes path as the items need it; false when the probe fails.
     static bool probe(const QString &path, bool thumbnail, Probe *result);
-    // A new item from a probe whose streams are merged already; null when it cannot be made.
-    XqBDMediaItem *makeItem(const QString &path, Probe &probe, const QList<XqDiscStream> &audio,
-                            const QList<XqDiscStream> &subtitles);
+    // A new item from a probe, keeping the probed streams the disc lists (with the disc's
+    // languages) and filling its track maps from them; null when it cannot be made.
+    XqBDMediaItem *makeItem(const QString &path, Probe &probe,
+                            const QList<XqDiscStream> &listedAudio,
+                            const QList<XqDiscStream> &listedSubtitles);
     // Hands items over (or deletes them once delivery is stopped); false when the model is
     // going away.
     bool deliverItems(QList<XqVideoModelItem *> &items);

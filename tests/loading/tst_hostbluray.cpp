@@ -1,10 +1,11 @@
 // The example host's Blu-ray loading, as a user goes through it: a disc folder among the
 // paths loads in the chosen mode, choosing the other mode in the tool bar shows that mode of
 // the disc (read once, then kept), and a playlist converts with Convert.
-#include "hostbluray.h"
 #include "hostconvert.h"
 #include "hostprepare.h"
 #include "hostwindow.h"
+
+#include "discloadhelpers.h"
 
 #include <bdfixtures.h>
 #include <dialogdriver.h>
@@ -19,17 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QStringList childNames(XqVideoModelItem *node)
-{
-    QStringList names;
-    for (int i = 0; node && i < node->itemCount(); ++i)
-        names << node->item(i)->name();
-    return names;
-}
-
-} // namespace
+using namespace disctest;
 
 class TestHostBluray : public QObject
 {

@@ -13,6 +13,8 @@
 #include "xqvideomodel.h"
 #include "xqvideomodelitemcontainer.h"
 
+#include "discloadhelpers.h"
+
 #include <bdfixtures.h>
 #include <dialogdriver.h>
 #include <fixturefiles.h>
@@ -34,6 +36,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace disctest;
 
 namespace {
 
@@ -59,20 +63,6 @@ struct BdRun
 XqBDItem *shownDisc(XqVideoModel &model)
 {
     return qobject_cast<XqBDItem *>(model.getBDItem());
-}
-
-QStringList childNames(XqVideoModelItem *node)
-{
-    QStringList names;
-    for (int i = 0; node && i < node->itemCount(); ++i)
-        names << node->item(i)->name();
-    return names;
-}
-
-QString inputName(XqVideoModelItem *row)
-{
-    CIInput *input = row ? row->input() : nullptr;
-    return input && input->GetMainInput() ? input->GetMainInput()->pathName() : QString();
 }
 
 XqVideoModelItem *rowNamed(XqVideoModelItem *node, const QString &name)
@@ -185,15 +175,7 @@ void TstLoadBd::cleanup()
 
 QModelIndex TstLoadBd::profile() const
 {
-    for (int c = 0; c < m_profiles->rowCount(); ++c) {
-        const QModelIndex category = m_profiles->index(c, 0);
-        for (int r = 0; r < m_profiles->rowCount(category); ++r) {
-            const QModelIndex index = m_profiles->index(r, 0, category);
-            if (m_profiles->profileByModelIndex(index))
-                return index;
-        }
-    }
-    return QModelIndex();
+    return firstProfile(*m_profiles);
 }
 
 BdRun TstLoadBd::load(XqVideoModel &model, const QString &path, int mode, bool replace,

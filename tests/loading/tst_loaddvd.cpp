@@ -14,6 +14,8 @@
 #include "xqvideomodel.h"
 #include "xqvideomodelitemcontainer.h"
 
+#include "discloadhelpers.h"
+
 #include <dialogdriver.h>
 #include <dvdfixtures.h>
 
@@ -35,6 +37,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace disctest;
 
 namespace {
 
@@ -64,20 +68,6 @@ struct DvdRun
         return texts;
     }
 };
-
-QStringList childNames(XqVideoModelItem *node)
-{
-    QStringList names;
-    for (int i = 0; node && i < node->itemCount(); ++i)
-        names << node->item(i)->name();
-    return names;
-}
-
-QString inputName(XqVideoModelItem *row)
-{
-    CIInput *input = row ? row->input() : nullptr;
-    return input && input->GetMainInput() ? input->GetMainInput()->pathName() : QString();
-}
 
 XqDVDItem *discOf(XqVideoModel &model)
 {
@@ -173,15 +163,7 @@ void TstLoadDvd::cleanup()
 
 QModelIndex TstLoadDvd::profile() const
 {
-    for (int c = 0; c < m_profiles->rowCount(); ++c) {
-        const QModelIndex category = m_profiles->index(c, 0);
-        for (int r = 0; r < m_profiles->rowCount(category); ++r) {
-            const QModelIndex index = m_profiles->index(r, 0, category);
-            if (m_profiles->profileByModelIndex(index))
-                return index;
-        }
-    }
-    return QModelIndex();
+    return firstProfile(*m_profiles);
 }
 
 DvdRun TstLoadDvd::load(XqVideoModel &model, const QString &root, int mode, bool answerYes,

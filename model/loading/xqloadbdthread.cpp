@@ -131,6 +131,12 @@ int XqLoadBDThread::fileNumber(const QString &fileName)
     return ok && number >= 0 ? number : -1;
 }
 
+QString XqLoadBDThread::inputNameOf(const QString &scheme, int number) const
+{
+    // One pass over the pattern: a "%1" in the disc path is not filled again.
+    return QStringLiteral("%1%2/%3").arg(scheme, bdPath, QString::number(number));
+}
+
 bool XqLoadBDThread::is3DStreamFile(const QString &discPath, const QString &fileName)
 {
     QString folder = discPath + QStringLiteral("/BDMV");
@@ -344,8 +350,8 @@ void XqLoadBDThread::loadPlaylists(bool load2D, bool load3D)
         QXQBDInfoWrapper::PlaylistHandle handle = nullptr;
         if (!reader->openPlaylist(id, handle))
             continue;
-        emit BDParserInfo(
-            tr("Analyzing playlist %1    ( Finished: %2 / Total: %3 )").arg(id).arg(i).arg(count));
+        emit BDParserInfo(tr("Analyzing playlist %1    ( Finished: %2 / Total: %3 )")
+                              .arg(id, QString::number(i), QString::number(count)));
         const double duration = reader->getPlaylistDuration(handle);
         if (duration < kShortestPlaylist) {
             reader->closePlaylist(handle);
@@ -358,9 +364,7 @@ void XqLoadBDThread::loadPlaylists(bool load2D, bool load3D)
     for (int k = 0; k < kept.size() && !isStopping(); ++k) {
         const KeptPlaylist &playlist = kept.at(k);
         emit BDParserInfo(tr("Loading playlist %1    ( Finished: %2 / Total: %3 )")
-                              .arg(playlist.id)
-                              .arg(k)
-                              .arg(kept.size()));
+                              .arg(playlist.id, QString::number(k), QString::number(kept.size())));
         const int number = fileNumber(playlist.id);
         QImage picture;
         if (load2D)
@@ -381,7 +385,7 @@ void XqLoadBDThread::loadPlaylists(bool load2D, bool load3D)
 int XqLoadBDThread::createPlaylistItem(QXQBDInfoWrapper::PlaylistHandle handle, int number,
                                        bool showThumbnail, QImage *picture)
 {
-    const QString path = QStringLiteral("ubd:%1/%2").arg(bdPath).arg(number);
+    const QString path = inputNameOf(QStringLiteral("ubd:"), number);
     Probe probed;
     if (!probe(path, showThumbnail, &probed))
         return -1;
@@ -404,7 +408,7 @@ int XqLoadBDThread::createPlaylistItem(QXQBDInfoWrapper::PlaylistHandle handle, 
 int XqLoadBDThread::create3DPlaylistItem(QXQBDInfoWrapper::PlaylistHandle handle, int number,
                                          bool useThumbnail)
 {
-    const QString path = QStringLiteral("ubd3d:%1/%2").arg(bdPath).arg(number);
+    const QString path = inputNameOf(QStringLiteral("ubd3d:"), number);
     Probe probed;
     if (!probe(path, useThumbnail, &probed))
         return -1;
@@ -438,9 +442,7 @@ void XqLoadBDThread::loadStreamFiles(bool load2D, bool load3D)
     for (int i = 0; i < files.size() && !isStopping(); ++i) {
         emit BDParserInfo((load2D ? tr("Loading file %1    ( Finished: %2 / Total: %3 )")
                                   : tr("Analyzing 3D file %1    ( Finished: %2 / Total: %3 )"))
-                              .arg(files.at(i))
-                              .arg(i)
-                              .arg(files.size()));
+                              .arg(files.at(i), QString::number(i), QString::number(files.size())));
         createStreamFileItems(files.at(i), showThumbnails, load2D, load3D);
     }
 }
@@ -458,7 +460,7 @@ int XqLoadBDThread::createStreamFileItems(const QString &fileName, bool showThum
         return 0;
 
     if (load2D) {
-        const QString path = QStringLiteral("ubf:%1/%2").arg(bdPath).arg(number);
+        const QString path = inputNameOf(QStringLiteral("ubf:"), number);
         Probe probed;
         if (!probe(path, showThumbnail, &probed) || !reader->openBDFile(bdPath, fileName))
             return -1;
@@ -478,7 +480,7 @@ int XqLoadBDThread::createStreamFileItems(const QString &fileName, bool showThum
     }
 
     if (load3D && has3D) {
-        const QString path = QStringLiteral("ubf3d:%1/%2").arg(bdPath).arg(number);
+        const QString path = inputNameOf(QStringLiteral("ubf3d:"), number);
         Probe probed;
         if (!probe(path, showThumbnail, &probed) || !reader->openBDFile(bdPath, fileName)) {
             reader->closeBDFile();

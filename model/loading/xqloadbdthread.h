@@ -120,6 +120,8 @@ private:
     // The stream folder the disc reads from: BDMV/STREAM, else BDAV/STREAM; empty without.
     QString streamFolder() const;
     bool readsWell() const;
+    // The engine's name of playlist or stream file number on this disc ("ubd:DISC/800").
+    QString inputNameOf(const QString &scheme, int number) const;
 
     QXQBDInfoWrapper *reader;
     std::atomic<bool> cancel {false};

@@ -111,6 +111,8 @@ private Q_SLOTS:
 
     void playlistsLongestFirst();
     void streamFilesInNumberOrder();
+    void discFolderNamedWithPercentSigns_data();
+    void discFolderNamedWithPercentSigns();
     void threeDForms_data();
     void threeDForms();
     void rowsAreReadyForTheModel();
@@ -250,6 +252,36 @@ void TstLoadBd::streamFilesInNumberOrder()
     QCOMPARE(inputName(disc->item(2)), QStringLiteral("ubf:%1/12").arg(m_disc));
     QCOMPARE(model.bdLoadMode(), 0);
     QVERIFY(run.progress.size() >= 1);
+}
+
+void TstLoadBd::discFolderNamedWithPercentSigns_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("number");
+    QTest::newRow("playlists") << 1 << QStringLiteral("ubd:") << 800;
+    QTest::newRow("stream files") << 0 << QStringLiteral("ubf:") << 1;
+}
+
+// A folder's name is text, never a pattern: "%1" or "%2" in it stays as it is in the rows'
+// input names, which therefore still read.
+void TstLoadBd::discFolderNamedWithPercentSigns()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, scheme);
+    QFETCH(int, number);
+    const QString copy = m_dir.filePath(QStringLiteral("Disc %2 of %1"));
+    if (!QFileInfo(copy).isDir())
+        QVERIFY(FixtureFiles::copyFolder(m_disc, copy));
+    XqVideoModel model;
+    wire(model);
+    const BdRun run = load(model, copy, mode);
+    QVERIFY2(run.result, qPrintable(run.boxTexts().join('\n')));
+    XqBDItem *disc = shownDisc(model);
+    QVERIFY(disc);
+    QCOMPARE(disc->name(), QStringLiteral("Disc %2 of %1"));
+    QVERIFY(disc->itemCount() >= 2);
+    QCOMPARE(inputName(disc->item(0)), scheme + copy + QLatin1Char('/') + QString::number(number));
 }
 
 void TstLoadBd::threeDForms_data()

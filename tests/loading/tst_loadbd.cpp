@@ -37,6 +37,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace disctest;
 
 namespace {
@@ -583,6 +585,14 @@ void TstLoadBd::badInput_data()
         for (const QString &file : QDir(noPlaylists + "/BDMV/PLAYLIST").entryList(QDir::Files))
             QFile::remove(noPlaylists + "/BDMV/PLAYLIST/" + file);
     }
+    // A FIFO in place of the first stream file: never opened, never waited on.
+    const QString fifo = m_dir.filePath(QStringLiteral("fifo-stream"));
+    if (!QFileInfo::exists(fifo)) {
+        FixtureFiles::copyFolder(m_disc, fifo);
+        const QString stream = fifo + QStringLiteral("/BDMV/STREAM/00001.m2ts");
+        QFile::remove(stream);
+        QCOMPARE(::mkfifo(QFile::encodeName(stream).constData(), 0600), 0);
+    }
     const QString streamsOnly = m_fixtures->streamFilesOnly();
     QTest::newRow("no index: stream files load")
         << streamsOnly << 0 << true << "" << 0 << QStringList {"m2ts_1", "m2ts_3", "m2ts_12"};
@@ -602,6 +612,10 @@ void TstLoadBd::badInput_data()
     QTest::newRow("playlist naming a missing clip")
         << m_fixtures->missingClip() << 1 << true << "" << 0
         << QStringList {"Playlist_800", "Playlist_1"};
+    QTest::newRow("FIFO for a stream file: playlists")
+        << fifo << 1 << true << "" << 0 << QStringList {"Playlist_1"};
+    QTest::newRow("FIFO for a stream file: stream files")
+        << fifo << 0 << true << "" << 0 << QStringList {"m2ts_3", "m2ts_12"};
     QTest::newRow("encrypted: playlists")
         << m_fixtures->encryptedDisc() << 1 << false << "" << 1 << QStringList {};
     QTest::newRow("encrypted: stream files")

@@ -5,8 +5,6 @@
 #include "xqvideomodel.h"
 #include "xqvideomodelitem.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <cmath>
 
@@ -401,22 +399,10 @@ bool XqClipDraft::build(XqVideoModelItem **item, bool &isEdit, bool merge,
 
 bool XqClipDraft::openLog(const QString &folder)
 {
-    if (m_log.isOpen())
-        m_log.close();
-    if (folder.isEmpty() || !QDir(folder).exists())
-        return false;
-    m_log.setFileName(folder + QStringLiteral("/trim_log.txt"));
-    return m_log.open(QIODevice::WriteOnly | QIODevice::Append);
+    return m_log.open(folder, QStringLiteral("trim_log.txt"));
 }
 
 void XqClipDraft::appendLog(const QString &text)
 {
-    if (!m_log.isOpen() || !m_log.isWritable() || text.isEmpty())
-        return;
-    // The preview reports whole lines, mostly without their line end.
-    QByteArray line = text.toLocal8Bit();
-    if (!line.endsWith('\n'))
-        line += '\n';
-    m_log.write(line);
-    m_log.flush();
+    m_log.append(text);
 }

@@ -16,12 +16,12 @@
 // that goes away while the dialog is open is not used.
 #pragma once
 
+#include "xqpreviewlog.h"
 #include "xqvideomodel.h"
 #include "xqvideomodelitem.h"
 
 #include <ciinput.h>
 
-#include <QFile>
 #include <QImage>
 #include <QModelIndex>
 #include <QObject>
@@ -163,5 +163,5 @@ private:
     QImage m_cache;
     double m_cacheTime = -1.0;
     quint64 m_waiting = 0;
-    QFile m_log;
+    XqPreviewLog m_log;
 };

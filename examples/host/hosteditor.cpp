@@ -5,30 +5,8 @@
 #include <XqVideoEditor>
 
 #include <QAction>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
-
-#include <functional>
-
-namespace {
-// Escape, the window's close button and Close all go through reject(): each asks first.
-class EditWindow : public QDialog
-{
-public:
-    using QDialog::QDialog;
-    std::function<bool()> mayClose;
-
-    void reject() override
-    {
-        if (!mayClose || mayClose())
-            QDialog::reject();
-    }
-};
-} // namespace
 
 HostEditor::HostEditor(XqVideoModel *model, XqVideoView *view, QWidget *window)
     : QObject(window)
@@ -67,66 +45,24 @@ void HostEditor::onEdit()
         edit(item);
 }
 
-bool HostEditor::settleChanges()
-{
-    if (!m_panel->isParamsChanged())
-        return true;
-    const QMessageBox::StandardButton answer = BqMessageBox::question(
-        m_dialog, tr("Edit"), tr("You have changed some settings, do you want to save?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
-        QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel)
-        return false;
-    // A refused save is reported by the panel; the window stays so nothing is lost.
-    return answer == QMessageBox::No || m_panel->saveEditSettings();
-}
-
 void HostEditor::edit(XqVideoModelItem *item)
 {
-    EditWindow dialog(m_window);
-    dialog.mayClose = [this] { return settleChanges(); };
-    dialog.setWindowTitle(tr("Edit"));
-    m_dialog = &dialog;
-    auto *layout = new QVBoxLayout(&dialog);
-    m_panel = new XqVideoEditorEx(&dialog);
-    layout->addWidget(m_panel);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Apply | QDialogButtonBox::Close);
-    layout->addWidget(buttons);
-    m_apply = buttons->button(QDialogButtonBox::Apply);
-    m_apply->setEnabled(false);
-
-    connect(m_panel, &XqVideoEditorEx::editSettingChanged, &dialog,
-            [this] { m_apply->setEnabled(m_panel->isParamsChanged()); });
-    connect(m_apply, &QPushButton::clicked, &dialog, [this] {
-        if (m_panel->saveEditSettings())
-            m_apply->setEnabled(false);
-    });
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(m_panel, &XqVideoEditorEx::currentSelectChange, &dialog,
-            [this](const QModelIndex &index) {
-                XqVideoModelItem *next = m_model->itemByModelIndex(index);
-                if (!next || !settleChanges())
-                    return;
-                m_panel->stopAndReleasePreview();
-                m_panel->setEditItem(next);
-                m_apply->setEnabled(false);
-                m_view->setCurrentItem(index);
-            });
-
-    m_panel->setEditItem(item);
+    XqVideoEditDialog dialog(m_window);
+    dialog.resize(1000, 640);
+    // The crop page first; for an item without pictures the panel's own choice stands.
+    dialog.init(m_model, m_model->itemIndex(item, 0), XqVideoEditorEx::Page_Crop);
     if (!m_grabFile.isEmpty()) {
         // Shown first, so that the panel lays its viewers out at their real size.
         dialog.show();
-        m_panel->setEditItem(item);
-        m_panel->showPageByType(XqVideoEditorEx::Page_Crop);
         QTimer::singleShot(300, &dialog, [this, &dialog] {
             m_grabbed = dialog.grab().save(m_grabFile, "PNG");
             dialog.done(QDialog::Rejected);
         });
     }
     dialog.exec();
-    m_panel->stopAndReleasePreview();
-    m_panel = nullptr;
+    const QModelIndex last = dialog.lastEditItem();
+    if (last.isValid())
+        m_view->setCurrentItem(last);
 }
 
 bool HostEditor::editAndGrab(const QString &file)

@@ -1,7 +1,7 @@
 // The example host's editing, as a user goes through it: a sample added to the list is
-// cropped and marked with a text in the edit window, applied, converted with Convert,
-// and the converted file shows both; and a window closed with unsaved changes asks
-// first.
+// cropped and marked with a text in the edit dialog, applied, converted with Convert,
+// and the converted file shows both; a dialog closed with unsaved changes asks first; and
+// several rows are edited in one session of the dialog, each keeping its own edits.
 #include "hostconvert.h"
 #include "hosteditor.h"
 #include "hostprepare.h"
@@ -12,13 +12,13 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -26,8 +26,9 @@
 using namespace editpanel;
 
 namespace {
-// Runs user's steps in the edit window once it shows (the window is modal), then lets
-// the caller's call return. False when no edit window showed within ten seconds.
+// Runs user's steps in the edit dialog once it shows (it is modal) with its start item
+// bound, then lets the caller's call return. False when no edit dialog showed within ten
+// seconds.
 bool inEditWindow(const std::function<void()> &open,
                   const std::function<void(QDialog *, XqVideoEditorEx *)> &steps)
 {
@@ -36,7 +37,7 @@ bool inEditWindow(const std::function<void()> &open,
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         XqVideoEditorEx *panel = window ? window->findChild<XqVideoEditorEx *>() : nullptr;
-        if (!panel || seen)
+        if (!panel || !panel->editItem() || seen)
             return;
         seen = true;
         poll.stop();
@@ -48,9 +49,9 @@ bool inEditWindow(const std::function<void()> &open,
     return seen;
 }
 
-QPushButton *windowButton(QDialog *window, QDialogButtonBox::StandardButton which)
+QPushButton *windowButton(QDialog *window, const char *name)
 {
-    return window->findChild<QDialogButtonBox *>()->button(which);
+    return window->findChild<QPushButton *>(QLatin1String(name));
 }
 } // namespace
 
@@ -61,6 +62,7 @@ private slots:
     void initTestCase();
     void cropAndTextReachTheConvertedFile();
     void closingWithChangesAsks();
+    void severalRowsInOneSession();
 
 private:
     QTemporaryDir m_dir;
@@ -98,7 +100,7 @@ void TestHostEdit::cropAndTextReachTheConvertedFile()
         [&] { window.editor()->onEdit(); },
         [&](QDialog *edit, XqVideoEditorEx *panel) {
             QCOMPARE(panel->editItem(), row);
-            QPushButton *apply = windowButton(edit, QDialogButtonBox::Apply);
+            QPushButton *apply = windowButton(edit, "btnApply");
             QVERIFY(!apply->isEnabled());
             panel->showPageByType(XqVideoEditorEx::Page_Crop);
             panel->findChild<QAbstractButton *>("chkKeepAspectRatio")->click();
@@ -121,7 +123,7 @@ void TestHostEdit::cropAndTextReachTheConvertedFile()
                          panel->findChild<QSpinBox *>("spinWatermarkHeight")->value());
             apply->click();
             QVERIFY(!apply->isEnabled());
-            windowButton(edit, QDialogButtonBox::Close)->click();
+            windowButton(edit, "btnClose")->click();
         });
     QVERIFY(shown);
     // Nothing was left to save: the window closed without a question.
@@ -184,7 +186,7 @@ void TestHostEdit::closingWithChangesAsks()
                                         // without saving.
                                         QTest::keyClick(edit, Qt::Key_Escape);
                                         stayedOpen = edit->isVisible() && panel->isParamsChanged();
-                                        windowButton(edit, QDialogButtonBox::Close)->click();
+                                        windowButton(edit, "btnClose")->click();
                                     });
     QVERIFY(shown);
     QVERIFY(stayedOpen);
@@ -192,6 +194,56 @@ void TestHostEdit::closingWithChangesAsks()
     QCOMPARE(BqMessageBox::records().first().text,
              QStringLiteral("You have changed some settings, do you want to save?"));
     QCOMPARE(row->input()->effectV.hue, 0.0);
+    BqMessageBox::clearResponder();
+}
+
+void TestHostEdit::severalRowsInOneSession()
+{
+    const QString second = m_dir.filePath(QStringLiteral("second.mp4"));
+    QVERIFY(QFile::exists(second) || QFile::copy(m_sample, second));
+    BqMessageBox::clearRecords();
+    BqMessageBox::setResponder([](const BqMessageBoxRecord &) { return QMessageBox::Yes; });
+    HostWindow window;
+    QSignalSpy appended(window.model(), &XqVideoModel::filesAppended);
+    window.addPaths({m_sample, second});
+    QVERIFY(appended.wait(20000));
+    QCOMPARE(window.model()->rowCount(), 2);
+    XqVideoModel *model = window.model();
+    XqVideoModelItem *first = model->itemByModelIndex(model->index(0, 0));
+    XqVideoModelItem *other = model->itemByModelIndex(model->index(1, 0));
+
+    int result = -1;
+    const bool shown
+        = inEditWindow([&] { window.editor()->onEdit(); },
+                       [&](QDialog *edit, XqVideoEditorEx *panel) {
+                           QCOMPARE(panel->editItem(), first);
+                           panel->showPageByType(XqVideoEditorEx::Page_Effect);
+                           panel->findChild<QSpinBox *>("spinHue")->setValue(50);
+                           // The user clicks the second row of the dialog's list: asked, saved,
+                           // switched.
+                           auto *list = edit->findChild<QTreeView *>("videoItemView");
+                           const int nameColumn
+                               = model->keyColumn(XqVideoModelItem::xqvideo_column_name);
+                           const QRect rect = list->visualRect(model->index(1, nameColumn));
+                           QVERIFY(!rect.isEmpty());
+                           QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+                           QCOMPARE(panel->editItem(), other);
+                           QCOMPARE(panel->findChild<QSpinBox *>("spinHue")->value(), 0);
+                           panel->showPageByType(XqVideoEditorEx::Page_Effect);
+                           panel->findChild<QSpinBox *>("spinBrightness")->setValue(-30);
+                           // Closed with Yes: the second row's edit is saved too.
+                           windowButton(edit, "btnClose")->click();
+                           result = edit->result();
+                       });
+    QVERIFY(shown);
+    QCOMPARE(BqMessageBox::records().size(), 2);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(first->input()->effectV.hue, 50.0);
+    QCOMPARE(first->input()->effectV.brightness, 0.0);
+    QCOMPARE(other->input()->effectV.brightness, -30.0);
+    QCOMPARE(other->input()->effectV.hue, 0.0);
+    // The host's list follows the row edited last.
+    QCOMPARE(model->itemByModelIndex(window.findChild<XqVideoView *>()->currentItem()), other);
     BqMessageBox::clearResponder();
 }
 

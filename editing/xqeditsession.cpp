@@ -457,9 +457,13 @@ bool XqEditSession::isChanged(Pages pages)
     if ((pages & pageBit(Page_Effect))
         && std::memcmp(&m_input->effectV, &item.effectV, sizeof(CIEffectV)) != 0)
         return true;
-    if ((pages & pageBit(Page_Trim))
-        && (m_input->trimStart != item.trimStart || m_input->trimLength != item.trimLength))
-        return true;
+    if (pages & pageBit(Page_Trim)) {
+        // A stored length below half a second means the whole source, which is what the
+        // working copy holds for it.
+        const double length = item.trimLength < 0.5 ? duration() : item.trimLength;
+        if (m_input->trimStart != item.trimStart || m_input->trimLength != length)
+            return true;
+    }
     if (pages & pageBit(Page_Watermark)) {
         const XqWatermarkHelper &mark = *data.mark;
         if (m_mark.enabled != mark.enabled || !sameMarkPlace(m_input->waterMark, item.waterMark))

@@ -37,6 +37,9 @@ HostCommandLine::HostCommandLine()
     , m_clip(QStringLiteral("clip"),
              QStringLiteral("With --screenshot: open the clip dialog on the first row, cut it "
                             "in two at the middle and render the dialog."))
+    , m_quickEdit(QStringLiteral("quick-edit"),
+                  QStringLiteral("With --screenshot: render the Quick Edit dialog of the first "
+                                 "row."))
     , m_output(QStringLiteral("output"), QStringLiteral("Output folder of the conversion."),
                QStringLiteral("folder"))
     , m_jobs(QStringLiteral("jobs"),
@@ -53,6 +56,7 @@ HostCommandLine::HostCommandLine()
     m_parser.addOption(m_jobs);
     m_parser.addOption(m_edit);
     m_parser.addOption(m_play);
+    m_parser.addOption(m_quickEdit);
     m_parser.addOption(m_output);
     m_parser.addOption(m_skin);
     m_parser.addOption(m_screenshot);
@@ -113,6 +117,7 @@ HostOptions HostCommandLine::process(const QCoreApplication &app)
     options.edit = m_parser.isSet(m_edit);
     options.play = m_parser.isSet(m_play);
     options.clip = m_parser.isSet(m_clip);
+    options.quickEdit = m_parser.isSet(m_quickEdit);
     options.outputFolder = m_parser.value(m_output);
     if (m_parser.isSet(m_jobs)) {
         bool ok = false;

@@ -11,6 +11,7 @@
 //                                          preview beside the list
 //   xqhost --screenshot FILE --clip ...    the same, then opens the clip dialog on the
 //                                          first row, cuts it in two, renders the dialog
+//   xqhost --screenshot FILE --quick-edit ... the same with the Quick Edit dialog
 //   xqhost --output FOLDER ...             the output folder of Convert
 //   xqhost --jobs N ...                    conversion jobs that run at once
 //   xqhost --help | --version              prints and exits, with no window
@@ -35,6 +36,7 @@ struct HostOptions
     int jobs = 0; // conversion jobs at once; 0: the host's setting
     bool edit = false; // screenshot of the edit window
     bool play = false; // screenshot with the first row playing
+    bool quickEdit = false; // screenshot of the Quick Edit dialog
     QString outputFolder; // empty: the host's default
     int timeoutSeconds = 60; // the longest wait for the add run in screenshot mode
     QStringList paths;
@@ -67,6 +69,7 @@ private:
     QCommandLineOption m_edit;
     QCommandLineOption m_play;
     QCommandLineOption m_clip;
+    QCommandLineOption m_quickEdit;
     QCommandLineOption m_output;
     QCommandLineOption m_jobs;
 };

@@ -5,6 +5,7 @@
 #include "hosteditor.h"
 #include "hostplayer.h"
 #include "hostprepare.h"
+#include "hostsimpleeditor.h"
 #include "hostwindow.h"
 
 #include <XqVideoEditor>
@@ -80,7 +81,7 @@ private:
 } // namespace
 
 int runScreenshot(HostWindow &window, const QStringList &paths, const QString &file,
-                  int timeoutSeconds, bool convert, bool edit, bool play, bool clip)
+                  int timeoutSeconds, bool convert, bool edit, bool play, bool clip, bool quickEdit)
 {
     QEventLoop wait;
     AddRunWatcher watcher(&wait);
@@ -110,6 +111,8 @@ int runScreenshot(HostWindow &window, const QStringList &paths, const QString &f
                                                  timeoutSeconds, &runningPicture);
     else if (edit)
         saved = window.editor()->editAndGrab(file);
+    else if (quickEdit)
+        saved = window.simpleEditor()->editAndGrab(file);
     else
         saved = window.grab().save(file, "PNG");
     if (convert) {

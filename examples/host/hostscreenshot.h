@@ -4,8 +4,8 @@
 //
 // Nobody is there to answer the result dialog of refused files, so it is accepted as
 // soon as it shows; the overwrite question of a conversion is answered No for every
-// output (existing files stay, the new outputs get new names). The run is seen through the dialogs it shows: it is over when its
-// progress dialog is gone.
+// output (existing files stay, the new outputs get new names). The run is seen through the dialogs
+// it shows: it is over when its progress dialog is gone.
 #pragma once
 
 #include <QString>
@@ -19,7 +19,7 @@ class HostWindow;
 // ended in time and the picture was written. edit: render the edit window of the first
 // row instead of the window. play: play the first row first and render the window while
 // it plays. clip: render the clip dialog on the first row instead, cut in two at its
-// middle.
+// middle. quickEdit: render the Quick Edit dialog of the first row instead.
 int runScreenshot(HostWindow &window, const QStringList &paths, const QString &file,
-                  int timeoutSeconds, bool convert, bool edit, bool play = false,
-                  bool clip = false);
+                  int timeoutSeconds, bool convert, bool edit, bool play = false, bool clip = false,
+                  bool quickEdit = false);

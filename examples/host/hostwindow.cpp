@@ -8,6 +8,7 @@
 #include "hostplayer.h"
 #include "hostprepare.h"
 #include "hostproperties.h"
+#include "hostsimpleeditor.h"
 
 #include <XqVideoEditor>
 
@@ -55,6 +56,8 @@ HostWindow::HostWindow()
     tools->addAction(tr("Move Down"), this, &HostWindow::onMoveDown);
     m_editor = new HostEditor(m_model, m_view, this);
     m_editor->addActions(tools);
+    m_simpleEditor = new HostSimpleEditor(m_model, m_view, this);
+    m_simpleEditor->addActions(tools);
     tools->addSeparator();
     tools->addWidget(new QLabel(tr(" Profile for new files: "), tools));
     m_profileBox = new XqProfileBox;
@@ -88,6 +91,7 @@ HostWindow::HostWindow()
     auto *rowMenu = new HostProperties(m_view);
     m_clip = new HostClip(m_view, rowMenu, [this] { return profileForNewFiles(); });
     m_editor->addMenuEntry(rowMenu);
+    m_simpleEditor->addMenuEntry(rowMenu);
     m_player = new HostPlayer(m_view, this);
     connect(m_view, &XqVideoView::triggerCurItemDelete, this, &HostWindow::onRemove);
     connect(m_view, &XqVideoView::triggerCurItemMoveUp, this, &HostWindow::onMoveUp);

@@ -22,6 +22,7 @@ class HostConvert;
 class HostEditor;
 class HostPlayer;
 class HostClip;
+class HostSimpleEditor;
 
 class HostWindow : public QMainWindow
 {
@@ -36,6 +37,7 @@ public:
     HostEditor *editor() const { return m_editor; }
     HostPlayer *player() const { return m_player; }
     HostClip *clip() const { return m_clip; }
+    HostSimpleEditor *simpleEditor() const { return m_simpleEditor; }
     // Adds files, folders, DVD and Blu-ray folders with the profile chosen in the toolbar.
     void addPaths(const QStringList &paths);
     void expandAll();
@@ -62,6 +64,7 @@ private:
     HostPrepare *m_prepare = nullptr;
     HostConvert *m_convert = nullptr;
     HostEditor *m_editor = nullptr;
+    HostSimpleEditor *m_simpleEditor = nullptr;
     HostDvd *m_dvd = nullptr;
     HostPlayer *m_player = nullptr;
     HostClip *m_clip = nullptr;

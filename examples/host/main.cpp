@@ -50,7 +50,8 @@ int main(int argc, char **argv)
     window.show();
     if (!options.screenshot.isEmpty())
         return runScreenshot(window, options.paths, options.screenshot, options.timeoutSeconds,
-                             options.convert, options.edit, options.play, options.clip);
+                             options.convert, options.edit, options.play, options.clip,
+                             options.quickEdit);
     const QStringList paths = options.paths;
     QTimer::singleShot(0, &window, [&window, paths] { window.addPaths(paths); });
     return app.exec();

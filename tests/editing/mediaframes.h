@@ -12,7 +12,7 @@
 namespace editpanel {
 
 // The frame at the given second of a file; null when it cannot be decoded.
-inline QImage frameOf(MediaFixtures &media, const QString &file, int second = 1)
+inline QImage frameOf(MediaFixtures &media, const QString &file, double second = 1)
 {
     const QString picture = file + QStringLiteral("-%1.png").arg(second);
     if (!media.runFfmpeg({QStringLiteral("-ss"), QString::number(second), QStringLiteral("-i"),

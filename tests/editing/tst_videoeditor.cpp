@@ -231,13 +231,15 @@ void TestVideoEditor::bindingShowsTheItem()
     // The working copies are those of the item: nothing differs yet.
     QVERIFY(!f.panel->isParamsChanged());
 
-    // A stored length of 0 is the whole source: the working length is the duration, which
-    // differs from what is stored.
+    // A stored length of 0 is the whole source, which the working copy holds as the
+    // duration: nothing has changed until the user changes the range.
     input->trimStart = 0;
     input->trimLength = 0;
     QVERIFY(f.init(row, XqVideoEditor::Tab_Trim));
     QCOMPARE(f.shown("tmTrimEnd"), QStringLiteral("00:02:05"));
     QCOMPARE(f.shown("tmTrimLength"), QStringLiteral("00:02:05"));
+    QVERIFY(!f.panel->isParamsChanged());
+    f.time("tmTrimLength")->setTime(QTime(0, 2, 0));
     QVERIFY(f.panel->isParamsChanged());
 }
 

@@ -39,6 +39,15 @@ QXQPreviewWrapper::QXQPreviewWrapper(QObject *parent)
                  [this] { emit priviewAutoPaused(); });
     xqGatedRelay(this, &m_gate, m_backend, &B::progressChanged, R::Frame,
                  [this](int seconds) { emit progressChanged(seconds); });
+    // The frame of a seek comes after its echo: the echo ends the coalescing of frame
+    // announcements, so the seek's frame is not folded into one queued before the echo.
+    connect(
+        m_backend, &B::hasSeekDone, m_backend,
+        [this] {
+            endCoalescing(&m_originalRelay);
+            endCoalescing(&m_renderRelay);
+        },
+        Qt::DirectConnection);
     xqGatedRelay(this, &m_gate, m_backend, &B::hasSeekDone, R::Frame,
                  [this](void *cookie) { emit hasSeekDone(cookie); });
     xqGatedRelay(this, &m_gate, m_backend, &B::gotOutputPicture, R::Frame,
@@ -76,26 +85,35 @@ void QXQPreviewWrapper::relayFrame(FrameRelay *relay, double seconds,
         return;
     const quint64 stamp = m_gate.stamp();
     QMutexLocker lock(&relay->mutex);
-    relay->latest = seconds;
     // An announcement of this run still waits in the queue: it will name this frame.
-    if (relay->queued && relay->queuedStamp == stamp)
+    if (relay->open && relay->open->stamp == stamp) {
+        relay->open->seconds = seconds;
         return;
-    relay->queued = true;
-    relay->queuedStamp = stamp;
+    }
+    auto announcement = std::make_shared<FrameRelay::Announcement>();
+    announcement->stamp = stamp;
+    announcement->seconds = seconds;
+    relay->open = announcement;
     QMetaObject::invokeMethod(
         this,
-        [this, relay, signal, stamp]() {
+        [this, relay, signal, announcement]() {
             double newest = 0;
             {
                 QMutexLocker lock(&relay->mutex);
-                if (relay->queuedStamp == stamp)
-                    relay->queued = false;
-                newest = relay->latest;
+                if (relay->open == announcement)
+                    relay->open.reset();
+                newest = announcement->seconds;
             }
-            if (m_gate.admit(stamp, XqReportGate::Report::Frame))
+            if (m_gate.admit(announcement->stamp, XqReportGate::Report::Frame))
                 emit(this->*signal)(newest);
         },
         Qt::QueuedConnection);
+}
+
+void QXQPreviewWrapper::endCoalescing(FrameRelay *relay)
+{
+    QMutexLocker lock(&relay->mutex);
+    relay->open.reset();
 }
 
 bool QXQPreviewWrapper::GetFileInfo(const QString &path, AVFileMediaInfo *info)
@@ -127,10 +145,14 @@ bool QXQPreviewWrapper::Init(const QSize &sourceView, const QSize &renderView,
     params.flag = flag;
     params.window = window;
     m_ready = false;
-    // The backend ends an earlier preview before it answers; whatever that one reported up
-    // to then carries the old stamp and is dropped.
-    const bool ok = input && m_backend->init(params, *input);
+    // Whatever an earlier preview reported carries the old stamp and is dropped. The new
+    // stamp is in force while the backend initialises, so that what the engine says while it
+    // opens the source reaches the log (the backend ends an earlier preview without a word;
+    // were it to report that one's end here, the idle gate would drop it).
     m_gate.renew();
+    const bool ok = input && m_backend->init(params, *input);
+    if (!ok)
+        m_gate.refuse();
     m_stopAsked = false;
     m_ready = ok;
     return ok;

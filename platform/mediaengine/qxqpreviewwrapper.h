@@ -19,7 +19,10 @@
 //     arrives. Stop on an idle preview reports nothing.
 //   - At most one announcement of each frame kind (gotOutputOriginal,
 //     gotOutputRender) waits in the queue; it carries the time of the newest
-//     frame, the one that the retrieve call then gives.
+//     frame, the one that the retrieve call then gives. A seek's echo
+//     (hasSeekDone) ends it: the seek's frame is announced after the echo.
+//   - Log lines pass from Init on (not those of a failed Init) until the
+//     stop's report.
 // The wrapper keeps no state tied to the thread that made it: it may be moved
 // to another thread for its first Init and back; reports follow it. Public
 // calls are safe while the backend's workers run; GetProgress and
@@ -40,6 +43,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <qwindowdefs.h>
 
 class CIInput;
@@ -105,15 +109,20 @@ signals:
     void gotOutputLog(const QString &text);
 
 private:
-    // Coalesces one kind of frame announcement (see the class comment).
+    // Coalesces one kind of frame announcement (see the class comment): frames take the open
+    // announcement, the one still queued, until it is delivered or a seek's echo ends it.
     struct FrameRelay
     {
+        struct Announcement
+        {
+            quint64 stamp = 0;
+            double seconds = 0; // the newest frame it names
+        };
         QMutex mutex;
-        double latest = 0;
-        bool queued = false;
-        quint64 queuedStamp = 0;
+        std::shared_ptr<Announcement> open;
     };
     void relayFrame(FrameRelay *relay, double seconds, void (QXQPreviewWrapper::*signal)(double));
+    void endCoalescing(FrameRelay *relay);
 
     XqPreviewBackend *m_backend = nullptr;
     XqReportGate m_gate;

@@ -4,6 +4,14 @@ void XqReportGate::renew()
 {
     m_generation.fetch_add(1);
     m_state = State::Idle;
+    m_logsBeforeStart = true;
+}
+
+void XqReportGate::refuse()
+{
+    m_generation.fetch_add(1);
+    m_state = State::Idle;
+    m_logsBeforeStart = false;
 }
 
 bool XqReportGate::start()
@@ -64,7 +72,7 @@ bool XqReportGate::admit(quint64 stamp, Report report)
     case Report::Progress:
         return m_state == State::Running || m_state == State::Paused;
     case Report::Log:
-        return runs();
+        return runs() || (m_state == State::Idle && m_logsBeforeStart);
     case Report::Stopped:
         if (!runs())
             return false;

@@ -16,7 +16,9 @@
 // A preview has two reports of its own: its frames, positions and seek echoes (Frame) pass at
 // any time from the start to the stop, since a held first frame or a seek comes before any
 // start report; and a run that holds its first frame paused (AutoPaused) goes from Starting
-// (or Running) to Paused without a start report.
+// (or Running) to Paused without a start report. A preview's log lines pass from its Init on
+// (renew()): what the engine says while it opens the source is the most telling part of the
+// log. The lines of an Init that failed are dropped (refuse()).
 //
 // The wrapper's thread calls every operation except stamp(), isClosed() and state(), which
 // other threads may call (backends' threads while emitting, a caller asking for the position
@@ -40,7 +42,7 @@ public:
         Started, // the run runs (first start, or after a pause)
         Paused,
         Progress, // progress and pictures: only while the run runs or is paused
-        Log, // log lines: any time from the start to the stop
+        Log, // log lines: any time from the start (a preview's: from its Init) to the stop
         Stopped,
         Frame, // a preview's frames, positions and seek echoes: any time from the start to the stop
         AutoPaused, // a preview holds its first frame: the run is paused without having run
@@ -59,8 +61,12 @@ public:
         return s == State::Starting || s == State::Running || s == State::Paused;
     }
 
-    // A new run (a preview's Init): Idle, and every report stamped before is stale.
+    // A new run (a preview's Init): Idle, every report stamped before is stale, and log lines
+    // pass from now on.
     void renew();
+    // The new run was refused (a failed Init): what it reported is stale too, and nothing
+    // passes before the next renew() and start.
+    void refuse();
     // The wrapper's calls. Each answers whether the call goes on to the backend.
     bool start(); // only from Idle: a second start does nothing
     bool pause(); // while starting or running
@@ -86,6 +92,7 @@ private:
     std::atomic<State> m_state {State::Idle};
     std::atomic<quint64> m_generation {0};
     std::atomic<bool> m_closed {false};
+    std::atomic<bool> m_logsBeforeStart {false}; // renewed: log lines pass while Idle
 };
 
 // Relays a backend signal to the wrapper through the gate: the stamp is taken where the

@@ -52,6 +52,8 @@ private slots:
     void previewStopOnIdleReportsNothing();
     void previewDestroyedReportsNothing();
     void previewLiveEditsReachBackend();
+    void previewSeekEchoComesBeforeItsFrame();
+    void previewLogLinesPassFromInit();
     void defaultBackends();
     void converterCopiesTasksAndQueuesReports();
 
@@ -128,6 +130,69 @@ void TstMediaWrappers::previewDestroyedReportsNothing()
     delete wrapper; // and the destructor's stop reports nothing either
     QCoreApplication::processEvents();
     QCOMPARE(reports, 0);
+}
+
+void TstMediaWrappers::previewSeekEchoComesBeforeItsFrame()
+{
+    // A caller that takes a seek's picture from the first frame after its echo must get one,
+    // even when an announcement of an earlier frame is still queued as the seek is asked.
+    QXQPreviewWrapper wrapper;
+    CIInput input;
+    QVERIFY(wrapper.Init(QSize(160, 90), QSize(160, 90), QSize(), QSize(), false, 0, &input));
+    wrapper.PauseAfterPlay();
+    QSignalSpy held(&wrapper, &QXQPreviewWrapper::priviewAutoPaused);
+    QVERIFY(held.wait(2000));
+    QStringList seen;
+    connect(&wrapper, &QXQPreviewWrapper::hasSeekDone, this,
+            [&seen](void *) { seen << QStringLiteral("echo"); });
+    connect(&wrapper, &QXQPreviewWrapper::gotOutputRender, this,
+            [&seen](double s) { seen << QStringLiteral("render %1").arg(s); });
+    connect(&wrapper, &QXQPreviewWrapper::gotOutputOriginal, this,
+            [&seen](double s) { seen << QStringLiteral("original %1").arg(s); });
+    int cookie = 0;
+    wrapper.SeekPos(1); // its frame's announcement is queued
+    wrapper.SeekPosWithCookie(2, &cookie);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.indexOf(QStringLiteral("render 2"),
+                                          std::max<int>(0, seen.indexOf(QStringLiteral("echo"))))
+                                 > seen.indexOf(QStringLiteral("echo")),
+                             2000);
+    const int echo = seen.indexOf(QStringLiteral("echo"));
+    QVERIFY2(echo >= 0, qPrintable(seen.join(QLatin1String(", "))));
+    QVERIFY2(seen.indexOf(QStringLiteral("original 2"), echo) > echo,
+             qPrintable(seen.join(QLatin1String(", "))));
+    // Frames before the echo name frames before the seek.
+    for (int i = 0; i < echo; ++i)
+        QVERIFY2(!seen.at(i).endsWith(QLatin1String(" 2")),
+                 qPrintable(seen.join(QLatin1String(", "))));
+}
+
+void TstMediaWrappers::previewLogLinesPassFromInit()
+{
+    // What a backend says while it opens the source reaches the log before any play; a
+    // failed Init's lines do not.
+    ScriptedPreviewScript script;
+    script.initOk = false;
+    script.initLog = QStringList {QStringLiteral("refused")};
+    ScriptedPreviewBackend::install(script);
+    QXQPreviewWrapper wrapper;
+    QSignalSpy log(&wrapper, &QXQPreviewWrapper::gotOutputLog);
+    CIInput input;
+    QVERIFY(!wrapper.Init(QSize(), QSize(160, 90), QSize(), QSize(), false, 0, &input));
+    ScriptedPreviewBackend *backend = ScriptedPreviewBackend::lastMade();
+    backend->script.initOk = true;
+    backend->script.initLog = QStringList {QStringLiteral("opened"), QStringLiteral("streams")};
+    QVERIFY(wrapper.Init(QSize(), QSize(160, 90), QSize(), QSize(), false, 0, &input));
+    QCOMPARE(log.count(), 0); // queued, not inside the call
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(), 2, 2000);
+    QCOMPARE(log.at(0).first().toString(), QStringLiteral("opened"));
+    QCOMPARE(log.at(1).first().toString(), QStringLiteral("streams"));
+    // An Init again drops what the earlier one had not yet delivered.
+    backend->script.initLog = QStringList {QStringLiteral("old")};
+    QVERIFY(wrapper.Init(QSize(), QSize(160, 90), QSize(), QSize(), false, 0, &input));
+    backend->script.initLog = QStringList {QStringLiteral("new")};
+    QVERIFY(wrapper.Init(QSize(), QSize(160, 90), QSize(), QSize(), false, 0, &input));
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(), 3, 2000);
+    QCOMPARE(log.at(2).first().toString(), QStringLiteral("new"));
 }
 
 void TstMediaWrappers::previewLiveEditsReachBackend()
@@ -271,6 +336,13 @@ void TstMediaWrappers::reportGate_data()
         << "start Started stop unanswered Stopped unanswered"
         << "1 1 1 1 1 0"
         << "job" << int(St::Stopped);
+    QTest::newRow("a preview's log lines pass from its Init to its stop")
+        << "Log renew Log Started start Log Stopped Log"
+        << "0 1 1 0 1 1 1 0"
+        << "preview" << int(St::Stopped);
+    QTest::newRow("a failed Init's log lines do not pass") << "renew refuse Log start Log"
+                                                           << "1 1 0 1 1"
+                                                           << "preview" << int(St::Starting);
 }
 
 void TstMediaWrappers::reportGate()
@@ -304,6 +376,10 @@ void TstMediaWrappers::reportGate()
             answer = gate.startRefused();
         else if (step == QLatin1String("unanswered"))
             answer = gate.stopUnanswered();
+        else if (step == QLatin1String("renew"))
+            answer = (gate.renew(), true);
+        else if (step == QLatin1String("refuse"))
+            answer = (gate.refuse(), true);
         else
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         got << (answer ? QStringLiteral("1") : QStringLiteral("0"));

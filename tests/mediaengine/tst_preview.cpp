@@ -961,6 +961,10 @@ void TstPreview::badWatermarksAreIgnored()
     QSignalSpy autoPaused(&wrapper, &QXQPreviewWrapper::priviewAutoPaused);
     QSignalSpy log(&wrapper, &QXQPreviewWrapper::gotOutputLog);
     QVERIFY(initFor(&wrapper, *input));
+    // What the opening said reaches the log before anything plays.
+    QTRY_VERIFY(!log.isEmpty());
+    QVERIFY2(log.last().first().toString().contains(QLatin1String("no watermark")),
+             qPrintable(log.last().first().toString()));
     wrapper.PauseAfterPlay();
     QVERIFY(autoPaused.wait(5000));
     QImage frame;

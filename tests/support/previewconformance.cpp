@@ -32,7 +32,8 @@ PreviewConformance::PreviewConformance(QXQPreviewWrapper *wrapper, QObject *pare
             m_violations << QStringLiteral("a seek echo without a seek");
         else if (m_cookies.takeFirst() != cookie)
             m_violations << QStringLiteral("seek echoes out of order");
-        m_echoed = true;
+        // The frame that counts is the last seek's: one asked before may show its own first.
+        m_echoed = m_cookies.isEmpty();
         wrapperReport(QStringLiteral("seekDone"));
     });
     connect(wrapper, &W::previewStopped, this, [this](bool error) {

@@ -77,7 +77,8 @@ public:
     QStringList backendViolations() const;
     bool stopError() const { return m_stopError; }
     double lastFrameTime() const { return m_lastFrame; }
-    // The time of the first render frame after the echo of cookie (-1 while none came).
+    // The time of the first render frame after the echo of the last seek with a cookie (-1
+    // while none came).
     double frameAfterEcho() const { return m_frameAfterEcho; }
 
 private:

@@ -66,6 +66,8 @@ bool ScriptedPreviewBackend::init(const XqPreviewInitParams &p, const CIInput &i
     m_state = 0;
     m_position = script.startAt;
     m_ready = script.initOk;
+    for (const QString &line : script.initLog)
+        emit gotOutputLog(line);
     return script.initOk;
 }
 

@@ -34,6 +34,7 @@ struct ScriptedPreviewScript
     double frameSeconds = 0.04; // SeekNext moves this far
     bool endsWithError = false; // the end is reported as an error
     bool effectSAnswer = true;
+    QStringList initLog; // log lines said inside init, as the engine's while it opens the source
     // Rule breaks the wrapper must mask:
     bool stopTwice = false; // every stop is reported twice
     bool reportAfterStop = false; // progress, a frame and a start after every stop

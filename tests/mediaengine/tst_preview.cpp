@@ -206,6 +206,7 @@ private slots:
     void editsWhilePlaying();
     void soundGoesToTheDevice();
     void silentSoundOnlyIsPacedByTheClock();
+    void trimmedInputPlaysItsRange_data();
     void trimmedInputPlaysItsRange();
     void firstInitOnAnotherThread();
     void destroyedWhilePlayingReportsNothing();
@@ -702,12 +703,37 @@ void TstPreview::silentSoundOnlyIsPacedByTheClock()
     QCOMPARE(frames.count(), 0);
 }
 
+void TstPreview::trimmedInputPlaysItsRange_data()
+{
+    // The source (3 s) as a record gives it: a trim, or a track of a sheet (its start in the
+    // file and its stated length). Positions and frame times are on the record's timeline.
+    QTest::addColumn<double>("trimStart");
+    QTest::addColumn<double>("trimLength");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<double>("stated"); // the record's duration; 0: the probe's
+    QTest::addColumn<double>("first"); // the held first frame
+    QTest::addColumn<double>("last"); // the play's last frame is just before this
+    QTest::newRow("trimmed") << 1.0 << 1.0 << 0.0 << 0.0 << 1.0 << 2.0;
+    QTest::newRow("a sheet's first track") << 0.0 << 0.0 << 0.0 << 1.5 << 0.0 << 1.5;
+    QTest::newRow("a sheet's later track") << 0.0 << 0.0 << 1.0 << 1.0 << 0.0 << 1.0;
+    QTest::newRow("the whole file") << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 3.0;
+}
+
 void TstPreview::trimmedInputPlaysItsRange()
 {
+    QFETCH(double, trimStart);
+    QFETCH(double, trimLength);
+    QFETCH(double, offset);
+    QFETCH(double, stated);
+    QFETCH(double, first);
+    QFETCH(double, last);
     installEngine(fast());
     std::unique_ptr<CIInput> input = loadedInput(m_halves);
-    input->trimStart = 1.0;
-    input->trimLength = 1.0;
+    input->trimStart = trimStart;
+    input->trimLength = trimLength;
+    input->GetMainInput()->startOffset = offset;
+    if (stated > 0)
+        input->GetMainInput()->mediaInfo.duration = stated;
     QXQPreviewWrapper wrapper;
     QSignalSpy progress(&wrapper, &QXQPreviewWrapper::progressChanged);
     QSignalSpy autoPaused(&wrapper, &QXQPreviewWrapper::priviewAutoPaused);
@@ -715,19 +741,19 @@ void TstPreview::trimmedInputPlaysItsRange()
     QVERIFY(initFor(&wrapper, *input));
     int seconds = -1;
     wrapper.GetProgress(&seconds);
-    QCOMPARE(seconds, 1); // positions are on the source timeline
+    QCOMPARE(seconds, int(first)); // positions are on the source timeline
     // The first frame of the range, held; then the play runs to the range's last frame.
     QSignalSpy frames(&wrapper, &QXQPreviewWrapper::gotOutputRender);
     wrapper.PauseAfterPlay();
     QVERIFY(autoPaused.wait(5000));
     QTRY_COMPARE(frames.count(), 1);
-    QCOMPARE(frames.first().first().toDouble(), 1.0);
-    QCOMPARE(progress.first().first().toInt(), 1);
+    QCOMPARE(frames.first().first().toDouble(), first);
+    QCOMPARE(progress.first().first().toInt(), int(first));
     wrapper.Play();
     QVERIFY(stopped.wait(10000));
     QCOMPARE(stopped.first().first().toBool(), false);
-    QVERIFY2(frames.last().first().toDouble() > 1.9 && frames.last().first().toDouble() < 2.0,
-             qPrintable(QString::number(frames.last().first().toDouble())));
+    const double end = frames.last().first().toDouble();
+    QVERIFY2(end > last - 0.1 && end < last, qPrintable(QString::number(end)));
 }
 
 void TstPreview::firstInitOnAnotherThread()

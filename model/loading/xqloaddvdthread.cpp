@@ -5,6 +5,8 @@
 #include "xqdvdchapteritemcontainer.h"
 #include "xqdvditem.h"
 #include "xqdvdtitleitem.h"
+#include "xqloadfilesthread.h"
+#include "xqprobeahead.h"
 #include "xqtextexport.h"
 #include "xqvideomodel.h"
 
@@ -37,6 +39,12 @@ QString logFile(const QString &folder)
 QString timeOfDay(qint64 milliseconds)
 {
     return QTime(0, 0).addMSecs(int(milliseconds)).toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
+// The file name of an IFO path, whatever its separators.
+QString ifoFileName(const QString &path)
+{
+    return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
 }
 
 // The number of "VTS_%d_0.IFO" in the file name of an IFO path; 0 when it is no title set's.
@@ -158,6 +166,7 @@ void XqLoadDVDThread::run()
     resultMessageText.clear();
     succeeded = true;
     titleLogs.clear();
+    scrambledIds.clear();
     firstDelivered = false;
     scrambledTitle = false;
     showTitleThumbnail
@@ -200,10 +209,10 @@ void XqLoadDVDThread::run()
         name = withoutSlash.section(QLatin1Char('/'), -1);
     discNode->setName(name);
 
+    probes = std::make_unique<XqProbeAhead>(XqLoadFilesThread::lookAheadWorkers());
+    planProbes();
     for (int i = 0; i < ifoList.size() && deliver.load() && !isStopping(); ++i) {
-        const QString ifoName = QString(ifoList.at(i))
-                                    .replace(QLatin1Char('\\'), QLatin1Char('/'))
-                                    .section(QLatin1Char('/'), -1);
+        const QString ifoName = ifoFileName(ifoList.at(i));
         const int number = titleSetNumber(ifoName);
         if (number <= 0 || !reader->load_ifo(number))
             continue;
@@ -212,6 +221,8 @@ void XqLoadDVDThread::run()
             loadTitle(j, ifoName, i, int(ifoList.size()));
     }
 
+    // Probes planned for titles that were not reached are dropped here.
+    probes.reset();
     if (loggingOn)
         writeLog();
 
@@ -268,22 +279,20 @@ void XqLoadDVDThread::loadTitle(int j, const QString &ifoName, int ifoIndex, int
 
     // A title whose packs read scrambled cannot be probed nor converted: it is left out, and
     // the end of the run says why when nothing else was found.
-    const bool scrambled = reader->isEncrypted(id);
+    const bool scrambled = scrambledIds.value(id);
     encrypted = encrypted || scrambled;
     if (scrambled) {
         scrambledTitle = true;
         return;
     }
 
-    const QString path = QStringLiteral("udvd:%1/%2").arg(dvdRoot).arg(id);
-    AVFileMediaInfo info;
-    QImage picture;
-    bool hasPicture = false;
-    const bool probed = showTitleThumbnail ? QXQPreviewWrapper::GetFileInfoAndThumbnail(
-                            path, &info, QSize(160, 120), picture, hasPicture)
-                                           : QXQPreviewWrapper::GetFileInfo(path, &info);
-    if (!probed)
+    const QString path = titlePath(id);
+    XqProbeAhead::Result probe = probes->take(path, showTitleThumbnail);
+    if (!probe.ok)
         return;
+    AVFileMediaInfo &info = probe.info;
+    const QImage &picture = probe.picture;
+    const bool hasPicture = probe.hasPicture;
     dvd_video_info_s video;
     const bool hasVideo = reader->get_video_info(j, &video) && info.videoCount > 0;
     const bool hasAudio = reader->get_audio_stream_info(j, 0, nullptr) && info.audioCount > 0;
@@ -326,27 +335,25 @@ void XqLoadDVDThread::loadTitle(int j, const QString &ifoName, int ifoIndex, int
         return;
     }
 
-    const int parts = reader->get_title_parts_num(j);
-    int longParts = 0;
-    for (int p = 0; p < parts; ++p)
-        longParts += reader->get_title_part_time(j, p) >= kShortest ? 1 : 0;
-    if (longParts > 1) {
+    const QList<int> chapterList = chapterParts(j);
+    if (!chapterList.isEmpty()) {
         XqDVDChapterItemContainer *chapters = title->chapterContainer();
         chapters->setParent(title);
-        for (int p = 0; p < parts && !isStopping(); ++p) {
+        for (int p : chapterList) {
+            if (isStopping())
+                break;
             const double partSeconds = reader->get_title_part_time(j, p);
-            if (partSeconds < kShortest)
-                continue;
-            const QString chapterPath
-                = QStringLiteral("udvd:%1/%2:%3").arg(dvdRoot).arg(id).arg(p + 1);
+            const QString name = chapterPath(id, p + 1);
             AVFileMediaInfo chapterInfo;
             QImage chapterPicture;
             bool chapterHasPicture = false;
             if (showChapterThumbnail) {
-                if (!QXQPreviewWrapper::GetFileInfoAndThumbnail(chapterPath, &chapterInfo,
-                                                                QSize(160, 120), chapterPicture,
-                                                                chapterHasPicture))
+                XqProbeAhead::Result chapterProbe = probes->take(name, true);
+                if (!chapterProbe.ok)
                     continue;
+                chapterInfo = std::move(chapterProbe.info);
+                chapterPicture = chapterProbe.picture;
+                chapterHasPicture = chapterProbe.hasPicture;
                 chapterInfo.replaceAudioStream(audios);
                 chapterInfo.replaceSubtitleStream(subtitles);
             } else {
@@ -356,8 +363,8 @@ void XqLoadDVDThread::loadTitle(int j, const QString &ifoName, int ifoIndex, int
             // count the sound the stream carries ahead of the part's first picture.
             chapterInfo.duration = partSeconds;
             auto *chapter = new XqDVDChapterItem(model, chapters);
-            if (!chapter->initMediaData(discNode->name(), chapterPath, index, &chapterInfo,
-                                        chapterPicture, chapterHasPicture, profile)) {
+            if (!chapter->initMediaData(discNode->name(), name, index, &chapterInfo, chapterPicture,
+                                        chapterHasPicture, profile)) {
                 delete chapter;
                 continue;
             }
@@ -379,6 +386,52 @@ void XqLoadDVDThread::loadTitle(int j, const QString &ifoName, int ifoIndex, int
     }
     firstDelivered = true;
     emit loadDVDItem(discNode, title, dvdRoot, first);
+}
+
+QString XqLoadDVDThread::titlePath(int id) const
+{
+    return QStringLiteral("udvd:%1/%2").arg(dvdRoot).arg(id);
+}
+
+QString XqLoadDVDThread::chapterPath(int id, int part) const
+{
+    return QStringLiteral("udvd:%1/%2:%3").arg(dvdRoot).arg(id).arg(part);
+}
+
+QList<int> XqLoadDVDThread::chapterParts(int j) const
+{
+    QList<int> parts;
+    for (int p = 0; p < reader->get_title_parts_num(j); ++p) {
+        if (reader->get_title_part_time(j, p) >= kShortest)
+            parts << p;
+    }
+    return parts.size() > 1 ? parts : QList<int>();
+}
+
+void XqLoadDVDThread::planProbes()
+{
+    // The same walk as the IFO loop's, asking only what decides which probes it makes.
+    for (const QString &ifo : std::as_const(ifoList)) {
+        if (isStopping())
+            return;
+        const int number = titleSetNumber(ifoFileName(ifo));
+        if (number <= 0 || !reader->load_ifo(number))
+            continue;
+        for (int j = 0; j < reader->get_title_num(); ++j) {
+            const int id = reader->get_title_id(j);
+            if (reader->get_title_time(j) < kShortest)
+                continue;
+            if (reader->isEncrypted(id)) {
+                scrambledIds.insert(id, true);
+                continue;
+            }
+            probes->plan(titlePath(id), showTitleThumbnail);
+            if (showChapterThumbnail) {
+                for (int p : chapterParts(j))
+                    probes->plan(chapterPath(id, p + 1), true);
+            }
+        }
+    }
 }
 
 void XqLoadDVDThread::writeLog()

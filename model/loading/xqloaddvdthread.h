@@ -13,6 +13,10 @@
 // The profile of the titles' first outputs is copied on the model's thread by setLoadParam
 // (XqLoadSnapshot); the worker never reads the GUI-owned profile model.
 //
+// The titles (and, with chapter pictures, the chapters) are probed ahead of the hand-overs on
+// worker threads (XqProbeAhead, as many as the file loader's look-ahead); they are still
+// built and handed over one after the other, in disc order.
+//
 // Stopping: userCanceled() (the user's cancel, from the GUI thread) lets no further title or
 // chapter start and tells the reader; stopDelivery() (the disc left the drive) has later
 // titles read and deleted instead of handed over; the base's requestCancel() (the model is
@@ -27,6 +31,7 @@
 #include "xqloadsnapshot.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QString>
@@ -37,6 +42,7 @@
 
 class QXQDVDInfoWrapper;
 class XqDVDItem;
+class XqProbeAhead;
 class XqDVDTitleItem;
 class XqVideoModel;
 
@@ -94,6 +100,13 @@ private:
     bool isStopping() const { return cancel.load() || isCancelRequested(); }
     // One title of the loaded IFO (index j within it); its hand-over, or its deletion.
     void loadTitle(int j, const QString &ifoName, int ifoIndex, int ifoCount);
+    // Plans the probes the IFO loop will ask for, so that they run ahead of it.
+    void planProbes();
+    QString titlePath(int id) const;
+    QString chapterPath(int id, int part) const;
+    // The parts of title j of the loaded IFO that become chapters: none unless more than one
+    // part lasts a second or more.
+    QList<int> chapterParts(int j) const;
     void writeLog();
     void fail(const QString &message);
 
@@ -122,4 +135,7 @@ private:
     bool showChapterThumbnail = false;
     // A title was left out because its packs read scrambled.
     bool scrambledTitle = false;
+    // Titles (by id) whose packs read scrambled.
+    QHash<int, bool> scrambledIds;
+    std::unique_ptr<XqProbeAhead> probes;
 };

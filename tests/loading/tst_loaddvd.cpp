@@ -8,6 +8,7 @@
 #include "xqdvdparsermodedlg.h"
 #include "xqdvdtitleitem.h"
 #include "xqloaddvdthread.h"
+#include "xqloadfilesthread.h"
 #include "xqmediainputitem.h"
 #include "xqmediaoutputitem.h"
 #include "xqvideoitem.h"
@@ -130,10 +131,12 @@ private:
     std::unique_ptr<DvdFixtures> m_fixtures;
     std::unique_ptr<XqProfileModel> m_profiles;
     QString m_disc;
+    int m_defaultWorkers = 0;
 };
 
 void TstLoadDvd::initTestCase()
 {
+    m_defaultWorkers = XqLoadFilesThread::lookAheadWorkers();
     QVERIFY(m_dir.isValid());
     m_fixtures = std::make_unique<DvdFixtures>(m_dir.filePath(QStringLiteral("fixtures")));
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("fixtures"))));
@@ -154,6 +157,7 @@ void TstLoadDvd::init()
 
 void TstLoadDvd::cleanup()
 {
+    XqLoadFilesThread::setLookAheadWorkers(m_defaultWorkers);
     BqMessageBox::clearResponder();
     BqProductInfo::instance()->clearExtendParams();
     BqFileUtils::clearTestDrives();
@@ -200,20 +204,27 @@ DvdRun TstLoadDvd::load(XqVideoModel &model, const QString &root, int mode, bool
 void TstLoadDvd::titlesInEachMode_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("workers");
     QTest::addColumn<QStringList>("titles");
     // Titles of 4, 0.5, 2 and 3 s: the 0.5 s title is left out; modes 1 and 3 put the
-    // longest first, mode 2 the lowest number first.
+    // longest first, mode 2 the lowest number first. Probed ahead on two threads, or each
+    // only when the loader reaches it.
     const QStringList byTime = {"Title_1", "Title_4", "Title_3"};
-    QTest::newRow("mode 1") << 1 << byTime;
-    QTest::newRow("mode 2") << 2 << QStringList {"Title_1", "Title_3", "Title_4"};
-    QTest::newRow("mode 3") << 3 << byTime;
-    QTest::newRow("another mode appends") << 7 << QStringList {"Title_1", "Title_3", "Title_4"};
+    const QStringList byNumber = {"Title_1", "Title_3", "Title_4"};
+    QTest::newRow("mode 1") << 1 << 2 << byTime;
+    QTest::newRow("mode 1, no look-ahead") << 1 << 0 << byTime;
+    QTest::newRow("mode 2") << 2 << 2 << byNumber;
+    QTest::newRow("mode 2, no look-ahead") << 2 << 0 << byNumber;
+    QTest::newRow("mode 3") << 3 << 2 << byTime;
+    QTest::newRow("another mode appends") << 7 << 2 << byNumber;
 }
 
 void TstLoadDvd::titlesInEachMode()
 {
     QFETCH(int, mode);
+    QFETCH(int, workers);
     QFETCH(QStringList, titles);
+    XqLoadFilesThread::setLookAheadWorkers(workers);
     DvdModel model;
     wire(model);
     model.setShownColumns(kNameOnly);

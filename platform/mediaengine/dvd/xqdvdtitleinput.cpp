@@ -154,7 +154,10 @@ int XqDVDTitleInput::open(const QString &name, AVDictionary **options, int (*int
         return AVERROR_INVALIDDATA;
     }
     m_span.setCells(cells);
-    m_leadPacks = leadingSound(m_span);
+    // A title, and its first part, start where the program chain starts: with their own
+    // pictures and sound.
+    if (part > 1)
+        m_leadPacks = leadingSound(m_span);
     // The last sound of a chapter travels ahead of the next part's first picture.
     if (part > 0 && part < layout.parts.size() && !pastTheEnd(layout.parts.at(part).cells)) {
         Span next;

@@ -10,6 +10,7 @@
 
 #include <XqVideoEditor>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -24,7 +25,7 @@ namespace {
 
 // Watches the dialogs of add runs as they show: the progress dialog's end (of files or
 // of a DVD) is the end of the run; a result dialog and the DVD mode question are accepted
-// at once.
+// at once; a DVD title with chapters converts as its chapters.
 class AddRunWatcher : public QObject
 {
 public:
@@ -58,6 +59,12 @@ protected:
             keepExistingFiles(static_cast<QWidget *>(object));
         } else if (qstrcmp(name, "XqDVDParserModeDlg") == 0) {
             // The DVD loading mode as offered.
+            QMetaObject::invokeMethod(object, "accept", Qt::QueuedConnection);
+        } else if (qstrcmp(name, "XqDVDOnlyTitleConvertDlg") == 0) {
+            // A DVD title with chapters converts as its chapters.
+            if (auto *chapters
+                = object->findChild<QAbstractButton *>(QStringLiteral("chknottitleout")))
+                chapters->click();
             QMetaObject::invokeMethod(object, "accept", Qt::QueuedConnection);
         }
         return false;

@@ -9,7 +9,6 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/mem.h>
 }
 
 namespace {
@@ -40,13 +39,6 @@ int64_t seekFile(void *opaque, int64_t offset, int whence)
     }
     const off_t position = ::lseek(file->descriptor(), off_t(offset), whence);
     return position < 0 ? AVERROR(errno) : int64_t(position);
-}
-
-// Demuxers that would open further files by name (playlists, references,
-// segments) are refused: only the descriptor that was checked is ever read.
-int refuseNestedOpen(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
-{
-    return AVERROR(EPERM);
 }
 
 } // namespace
@@ -141,43 +133,15 @@ int XqLocalInput::open(const QString &path, AVDictionary **options, int (*interr
     const int opened = m_file.open(path);
     if (opened < 0)
         return AVERROR(-opened);
-
-    auto *buffer = static_cast<unsigned char *>(av_malloc(kIoBufferSize));
-    if (buffer)
-        m_io = avio_alloc_context(buffer, kIoBufferSize, 0, &m_file, readPacket, nullptr, seekFile);
-    if (!m_io) {
-        av_free(buffer);
+    const int r = m_demuxer.open(&m_file, readPacket, seekFile, kIoBufferSize, path, nullptr,
+                                 options, interrupt, opaque);
+    if (r < 0)
         close();
-        return AVERROR(ENOMEM);
-    }
-    m_format = avformat_alloc_context();
-    if (!m_format) {
-        close();
-        return AVERROR(ENOMEM);
-    }
-    m_format->pb = m_io;
-    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    m_format->io_open = refuseNestedOpen;
-    m_format->interrupt_callback.callback = interrupt;
-    m_format->interrupt_callback.opaque = opaque;
-    // The name only helps the format probe by its extension; it is never opened.
-    const QByteArray url = path.toUtf8();
-    const int r = avformat_open_input(&m_format, url.constData(), nullptr, options);
-    if (r < 0) {
-        m_format = nullptr; // freed by the failed open; the I/O context is still ours
-        close();
-        return r;
-    }
-    return 0;
+    return r;
 }
 
 void XqLocalInput::close()
 {
-    if (m_format)
-        avformat_close_input(&m_format);
-    if (m_io) {
-        av_freep(&m_io->buffer);
-        avio_context_free(&m_io);
-    }
+    m_demuxer.close();
     m_file.close();
 }

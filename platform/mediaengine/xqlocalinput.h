@@ -17,12 +17,13 @@
 
 #include "mediaengine_export.h"
 
+#include "xqcustomdemuxer.h"
+
 #include <QByteArray>
 #include <QString>
 
 struct AVDictionary;
 struct AVFormatContext;
-struct AVIOContext;
 
 class MEDIAENGINE_EXPORT XqLocalFile
 {
@@ -68,10 +69,9 @@ public:
     void close();
     // The demuxer context while open, else null. Owned here: never pass it to
     // avformat_close_input.
-    AVFormatContext *context() const { return m_format; }
+    AVFormatContext *context() const { return m_demuxer.context(); }
 
 private:
     XqLocalFile m_file;
-    AVIOContext *m_io = nullptr;
-    AVFormatContext *m_format = nullptr;
+    XqCustomDemuxer m_demuxer;
 };

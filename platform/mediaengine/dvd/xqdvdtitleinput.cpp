@@ -5,7 +5,6 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/mem.h>
 }
 
 namespace {
@@ -63,12 +62,6 @@ bool isVideo(int stream)
 bool isSound(int stream)
 {
     return (stream >= 0xC0 && stream <= 0xDF) || (stream >= 0x180 && stream <= 0x1AF);
-}
-
-// The title is read only through its cells: the demuxer opens nothing by name.
-int refuseNestedOpen(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
-{
-    return AVERROR(EPERM);
 }
 
 bool readNumber(const QString &text, int *value)
@@ -172,43 +165,16 @@ int XqDVDTitleInput::open(const QString &name, AVDictionary **options, int (*int
         m_span.setCells(cells);
     }
 
-    auto *buffer = static_cast<unsigned char *>(av_malloc(kIoBufferSize));
-    if (buffer)
-        m_io = avio_alloc_context(buffer, kIoBufferSize, 0, this, readPacket, nullptr, seek);
-    if (!m_io) {
-        av_free(buffer);
+    const int r = m_demuxer.open(this, readPacket, seek, kIoBufferSize, name,
+                                 av_find_input_format("mpeg"), options, interrupt, opaque);
+    if (r < 0)
         close();
-        return AVERROR(ENOMEM);
-    }
-    m_format = avformat_alloc_context();
-    if (!m_format) {
-        close();
-        return AVERROR(ENOMEM);
-    }
-    m_format->pb = m_io;
-    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    m_format->io_open = refuseNestedOpen;
-    m_format->interrupt_callback.callback = interrupt;
-    m_format->interrupt_callback.opaque = opaque;
-    const AVInputFormat *programStream = av_find_input_format("mpeg");
-    const QByteArray url = name.toUtf8();
-    const int r = avformat_open_input(&m_format, url.constData(), programStream, options);
-    if (r < 0) {
-        m_format = nullptr; // freed by the failed open; the I/O context is still ours
-        close();
-        return r;
-    }
-    return 0;
+    return r;
 }
 
 void XqDVDTitleInput::close()
 {
-    if (m_format)
-        avformat_close_input(&m_format);
-    if (m_io) {
-        av_freep(&m_io->buffer);
-        avio_context_free(&m_io);
-    }
+    m_demuxer.close();
     // The VOB files belong to the disc, which closes them.
     m_vobs = nullptr;
     m_disc.close();

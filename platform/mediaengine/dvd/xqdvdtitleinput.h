@@ -16,6 +16,7 @@
 // One object per use and thread; it owns the disc, the I/O context and the demuxer it opened.
 #pragma once
 
+#include "xqcustomdemuxer.h"
 #include "xqdvddisc.h"
 
 #include <QHash>
@@ -24,7 +25,6 @@
 
 struct AVDictionary;
 struct AVFormatContext;
-struct AVIOContext;
 
 class XqDVDTitleInput
 {
@@ -46,7 +46,7 @@ public:
     int open(const QString &name, AVDictionary **options = nullptr,
              int (*interrupt)(void *) = nullptr, void *opaque = nullptr);
     void close();
-    AVFormatContext *context() const { return m_format; }
+    AVFormatContext *context() const { return m_demuxer.context(); }
 
 private:
     static int readPacket(void *opaque, uint8_t *buffer, int size);
@@ -77,6 +77,5 @@ private:
     // Sectors whose sound packet goes before the first picture, with the offset of the
     // packet's stream id byte in the sector.
     QHash<int64_t, int> m_leadPacks;
-    AVIOContext *m_io = nullptr;
-    AVFormatContext *m_format = nullptr;
+    XqCustomDemuxer m_demuxer;
 };

@@ -535,6 +535,8 @@ void TstDvdDisc::chaptersAndTitlesConvert_data()
     QTest::addColumn<int>("part");
     QTest::newRow("title 1, chapter 3") << 1 << 3;
     QTest::newRow("title 1, chapter 1") << 1 << 1;
+    QTest::newRow("title 1, chapter 2") << 1 << 2;
+    QTest::newRow("title 4, chapter 2") << 2 << 2;
     QTest::newRow("title 4, LPCM sound") << 2 << 0;
 }
 
@@ -549,6 +551,19 @@ void TstDvdDisc::chaptersAndTitlesConvert()
         = part > 0 ? reader.get_title_part_time(0, part - 1) : reader.get_title_time(0);
     const QString name = titleName(disc(), reader.get_title_id(0), part);
 
+    {
+        XqMediaInput in;
+        QCOMPARE(in.open(name), 0);
+        AVFormatContext *f = in.context();
+        avformat_find_stream_info(f, nullptr);
+        AVPacket *pk = av_packet_alloc();
+        int n = 0;
+        while (av_read_frame(f, pk) >= 0 && n++ < 40) {
+            qWarning() << "DBG" << f->streams[pk->stream_index]->codecpar->codec_type << f->streams[pk->stream_index]->id << pk->pts << pk->dts << pk->pos/2048 << pk->flags;
+            av_packet_unref(pk);
+        }
+        av_packet_free(&pk);
+    }
     // The input as the DVD loader makes it: the probe with the IFO's time.
     AVFileMediaInfo info;
     QVERIFY(QXQPreviewWrapper::GetFileInfo(name, &info));

@@ -53,6 +53,16 @@ bool firstPes(const unsigned char *pack, PesStart *pes)
     return true;
 }
 
+// The system clock reference of a pack (90 kHz), or -1 when the sector starts no MPEG-2 pack.
+int64_t packClock(const unsigned char *pack)
+{
+    if (pack[0] != 0 || pack[1] != 0 || pack[2] != 1 || pack[3] != 0xBA || (pack[4] & 0xC0) != 0x40)
+        return -1;
+    return (int64_t(pack[4] >> 3) & 7) << 30 | int64_t(pack[4] & 3) << 28 | int64_t(pack[5]) << 20
+        | int64_t(pack[6] >> 3) << 15 | int64_t(pack[6] & 3) << 13 | int64_t(pack[7]) << 5
+        | int64_t(pack[8] >> 3);
+}
+
 bool isVideo(int stream)
 {
     return stream >= 0xE0 && stream <= 0xEF;
@@ -283,21 +293,24 @@ QHash<int64_t, int> XqDVDTitleInput::leadingSound(const Span &span) const
     };
     QList<Candidate> candidates;
     int64_t firstPicture = -1;
-    int64_t pictureSector = -1;
     const int64_t sectors = std::min(span.blocks, kLeadScanSectors);
     QByteArray data(int(sectors) * DVD_VIDEO_LB_LEN, Qt::Uninitialized);
     auto *bytes = reinterpret_cast<uint8_t *>(data.data());
     const int read = span.read(m_vobs, 0, int(sectors), bytes);
     QHash<int, bool> reached; // per sound stream: a packet at or after the first picture
     for (int64_t i = 0; i < read; ++i) {
+        const unsigned char *pack = bytes + i * DVD_VIDEO_LB_LEN;
+        // A pack is delivered before anything in it is presented: from the first pack
+        // delivered at the time of the first picture on, no sound can go before it.
+        const int64_t clock = packClock(pack);
+        if (firstPicture >= 0 && clock >= firstPicture)
+            break;
         PesStart pes;
-        if (!firstPes(bytes + i * DVD_VIDEO_LB_LEN, &pes))
+        if (!firstPes(pack, &pes))
             continue;
         if (isVideo(pes.stream)) {
-            if (firstPicture < 0 && pes.pts >= 0) {
+            if (firstPicture < 0 && pes.pts >= 0)
                 firstPicture = pes.pts;
-                pictureSector = i;
-            }
             continue;
         }
         if (!isSound(pes.stream))
@@ -306,10 +319,6 @@ QHash<int64_t, int> XqDVDTitleInput::leadingSound(const Span &span) const
             reached[pes.stream] = true;
         if (!reached.value(pes.stream))
             candidates.append({i, pes.idOffset, pes.stream, pes.pts});
-        // Every stream seen has reached the picture a while after it: the lead is known.
-        if (firstPicture >= 0 && i > pictureSector + 64
-            && std::all_of(reached.cbegin(), reached.cend(), [](bool r) { return r; }))
-            break;
     }
     QHash<int64_t, int> lead;
     if (firstPicture < 0)

@@ -95,14 +95,15 @@ set(shot ${WORK_DIR}/convert.png)
 execute_process(COMMAND ${WORK_DIR}/host/xqhost --timeout 300 --screenshot ${shot} --convert
         --output ${out_dir} --jobs 2
         "${samples}/Sample Video.mp4" "${samples}/Sample Clip.mkv" "${samples}/Sample Song.mp3"
-        "${samples}/Sample Album.cue" "${WORK_DIR}/Broken Clip.mkv"
+        "${samples}/Sample Album.cue" "${WORK_DIR}/Broken Clip.mkv" "${samples}/Sample DVD"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 400)
 message("${out}")
 if(NOT rc EQUAL 0 OR NOT EXISTS ${shot})
     message(FATAL_ERROR "The host's conversion run failed (${rc}):\n${out}\n${err}")
 endif()
+# The DVD's first title converts as its three chapters (the host's answer), the second whole.
 foreach(job "Sample Video.mp4" "Sample Clip.mkv" "Sample Song.mp3" "First Track"
-        "Second Track" "Third Track")
+        "Second Track" "Third Track" "Chapter_1_1" "Chapter_1_2" "Chapter_1_3" "Title_2")
     if(NOT out MATCHES "xqhost: job \"${job}\" Done: ")
         message(FATAL_ERROR "${job} was not converted:\n${out}\n${err}")
     endif()
@@ -125,7 +126,11 @@ set(expected
     "Sample Song.mp4|none|aac|6"
     "Second Track.mp4|none|aac|3"
     "Third Track.mp4|none|aac|3"
-    "First Track.mp4|none|aac|3")
+    "First Track.mp4|none|aac|3"
+    "Sample DVD_Chapter_1_1.mp4|h264|aac|3"
+    "Sample DVD_Chapter_1_2.mp4|h264|aac|3"
+    "Sample DVD_Chapter_1_3.mp4|h264|aac|3"
+    "Sample DVD_Title_2.mp4|h264|aac|4")
 foreach(entry IN LISTS expected)
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 name)

@@ -11,6 +11,7 @@
 namespace {
 QMutex testLock;
 QMap<QString, BqFileUtils::DriveInfo> testDrives;
+QString testMountTable;
 
 struct Mount
 {
@@ -57,7 +58,13 @@ QString unescapeMountField(const QByteArray &field)
 // The mount holding path: the longest mount point that is an ancestor of it.
 bool mountOf(const QString &path, Mount *result)
 {
-    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    QString table = QStringLiteral("/proc/self/mountinfo");
+    {
+        QMutexLocker locker(&testLock);
+        if (!testMountTable.isEmpty())
+            table = testMountTable;
+    }
+    QFile file(table);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QString target = cleanAbsolute(path);
@@ -195,4 +202,10 @@ void BqFileUtils::clearTestDrives()
 {
     QMutexLocker locker(&testLock);
     testDrives.clear();
+}
+
+void BqFileUtils::setTestMountTable(const QString &file)
+{
+    QMutexLocker locker(&testLock);
+    testMountTable = file;
 }

@@ -3,7 +3,8 @@
 // that mount has a VIDEO_TS folder, a Blu-ray disc when it has BDMV or BDAV.
 //
 // Tests declare drives with setTestDrive; a declared drive answers for every
-// path below its root before the mount table is read.
+// path below its root before the mount table is read. setTestMountTable puts a
+// mount table of the test's own in place of the system's.
 #pragma once
 
 #include "hostkit_export.h"
@@ -29,4 +30,7 @@ public:
 
     static void setTestDrive(const QString &root, const DriveInfo &info);
     static void clearTestDrives();
+    // The mount table read in place of /proc/self/mountinfo (same format); empty: the
+    // system's again.
+    static void setTestMountTable(const QString &file);
 };

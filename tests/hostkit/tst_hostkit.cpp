@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFrame>
 #include <QPushButton>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void resourcePictures();
     void testDrives();
     void realMountsAreNotOptical();
+    void opticalMountsFromTheMountTable();
 };
 
 void TestHostkit::switchText_data()
@@ -462,6 +464,55 @@ void TestHostkit::realMountsAreNotOptical()
     QVERIFY(!BqFileUtils::isCDDriver(folder.path()));
     QVERIFY(!BqFileUtils::isDVDDiscInDriver(folder.path()));
     QCOMPARE(BqFileUtils::getCDVolumeName(folder.path()), QString());
+}
+
+void TestHostkit::opticalMountsFromTheMountTable()
+{
+    // A mount table as the kernel writes it: a disc mounted where the desktop puts it (the
+    // space of its name escaped), a folder of another file system mounted inside it, and a
+    // Blu-ray disc.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString base = QFileInfo(root.path()).canonicalFilePath();
+    QDir dir(base);
+    QVERIFY(dir.mkpath(QStringLiteral("media/My Disc/VIDEO_TS")));
+    QVERIFY(dir.mkpath(QStringLiteral("media/My Disc/inner/VIDEO_TS")));
+    QVERIFY(dir.mkpath(QStringLiteral("media/My Discs/VIDEO_TS")));
+    QVERIFY(dir.mkpath(QStringLiteral("media/MOVIE/BDMV")));
+    const QByteArray at = QFile::encodeName(base);
+    const QByteArray table = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                             "40 22 11:0 / "
+        + at
+        + "/media/My\\040Disc ro,nosuid shared:40 - udf /dev/sr0 ro\n"
+          "41 40 8:2 / "
+        + at
+        + "/media/My\\040Disc/inner rw - ext4 /dev/sdb1 rw\n"
+          "42 22 11:1 / "
+        + at + "/media/MOVIE ro - iso9660 /dev/sr1 ro\n";
+    const QString tableFile = dir.filePath(QStringLiteral("mountinfo"));
+    QFile file(tableFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(table), qint64(table.size()));
+    file.close();
+    BqFileUtils::setTestMountTable(tableFile);
+
+    const QString disc = base + QStringLiteral("/media/My Disc");
+    QVERIFY(BqFileUtils::isCDDriver(disc + QStringLiteral("/VIDEO_TS")));
+    QVERIFY(BqFileUtils::isDVDDiscInDriver(disc + QStringLiteral("/VIDEO_TS")));
+    QVERIFY(!BqFileUtils::isBDDiscInDriver(disc));
+    // No label of /dev/sr0 among the system's: the mount point names the disc.
+    QCOMPARE(BqFileUtils::getCDVolumeName(disc), QStringLiteral("My Disc"));
+    // The folder mounted inside the disc is not on it; nor is a sibling with a longer name.
+    QVERIFY(!BqFileUtils::isCDDriver(disc + QStringLiteral("/inner/VIDEO_TS")));
+    QVERIFY(!BqFileUtils::isDVDDiscInDriver(disc + QStringLiteral("/inner")));
+    QVERIFY(!BqFileUtils::isCDDriver(base + QStringLiteral("/media/My Discs/VIDEO_TS")));
+    QCOMPARE(BqFileUtils::getCDVolumeName(base + QStringLiteral("/media/My Discs")), QString());
+    const QString movie = base + QStringLiteral("/media/MOVIE");
+    QVERIFY(BqFileUtils::isBDDiscInDriver(movie));
+    QVERIFY(!BqFileUtils::isDVDDiscInDriver(movie));
+
+    BqFileUtils::setTestMountTable(QString());
+    QVERIFY(!BqFileUtils::isCDDriver(disc));
 }
 
 QTEST_MAIN(TestHostkit)

@@ -102,7 +102,10 @@ void TestEditMedia::croppedAndMarkedSampleConverts()
 
 void TestEditMedia::previewsShowTheEdits()
 {
-    // The engine's own preview, without a sound device.
+    // The engine's own preview, without a sound device, in place of the scripted one (the
+    // seams take it away again however the test ends); the colour picker answers green.
+    Seams seams;
+    seams.answers << BqPickerAnswer::withColor(Qt::green);
     QXQPreviewWrapper::setBackendFactory([] {
         XqPreviewOptions options;
         options.soundOutput = [] { return nullptr; };
@@ -111,10 +114,6 @@ void TestEditMedia::previewsShowTheEdits()
     });
     const QString halves = m_media->halvesMp4(); // red on the left, blue on the right
     QVERIFY2(!halves.isEmpty(), qPrintable(m_media->lastError()));
-    BqPicker::setResponder([](const BqPickerRequest &request) {
-        return request.kind == BqPickerRequest::Color ? BqPickerAnswer::withColor(Qt::green)
-                                                      : BqPickerAnswer::cancelled();
-    });
     PanelFixture f;
     QString error;
     XqVideoItem *row = addProbedRow(f.list, halves, Mp4SameAsSource, &error);
@@ -186,8 +185,8 @@ void TestEditMedia::previewsShowTheEdits()
     QCOMPARE(row->input()->cropAndZoom.width, 160);
     QVERIFY(!row->input()->waterMark.hasFile());
     QCOMPARE(row->input()->effectV.brightness, 0.0);
-    BqPicker::clearResponder();
-    QXQPreviewWrapper::setBackendFactory({});
+    QCOMPARE(BqPicker::requests().size(), 1);
+    QVERIFY(seams.boxes().isEmpty());
 }
 
 QTEST_MAIN(TestEditMedia)

@@ -6,6 +6,8 @@
 #include "editfixtures.h"
 #include "xqclipdraft.h"
 
+#include <MediaEngine>
+
 #include <QPair>
 #include <QVector>
 
@@ -43,6 +45,22 @@ inline XqVideoItem *trimmedFile(editfixtures::ListFixture &f, const QString &pat
     row->input()->trimStart = trimStart;
     row->input()->trimLength = trimLength;
     return row;
+}
+
+// The local file an output names.
+inline QString plainPath(const COOutput &output)
+{
+    QString name = output.fileName();
+    if (name.startsWith(QLatin1String("ufile:"), Qt::CaseInsensitive))
+        name = name.mid(6);
+    return name;
+}
+
+// The duration the probe reads of a file, -1 when it cannot read it.
+inline double durationOf(const QString &path)
+{
+    AVFileMediaInfo info;
+    return QXQPreviewWrapper::GetFileInfo(path, &info) ? info.duration : -1;
 }
 
 } // namespace clipfixtures

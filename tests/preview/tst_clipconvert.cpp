@@ -22,20 +22,6 @@ using namespace clipfixtures;
 namespace {
 constexpr double kFrame = 1.0 / 25;
 constexpr int kJobTimeoutMs = 120000;
-
-QString plainPath(const COOutput &output)
-{
-    QString name = output.fileName();
-    if (name.startsWith(QLatin1String("ufile:"), Qt::CaseInsensitive))
-        name = name.mid(6);
-    return name;
-}
-
-double durationOf(const QString &path)
-{
-    AVFileMediaInfo info;
-    return QXQPreviewWrapper::GetFileInfo(path, &info) ? info.duration : -1;
-}
 } // namespace
 
 class TestClipConvert : public QObject

@@ -35,20 +35,6 @@ namespace {
 constexpr int kWaitMs = 20000;
 constexpr double kFrame = 1.0 / 25;
 
-QString plainPath(const COOutput &output)
-{
-    QString name = output.fileName();
-    if (name.startsWith(QLatin1String("ufile:"), Qt::CaseInsensitive))
-        name = name.mid(6);
-    return name;
-}
-
-double durationOf(const QString &path)
-{
-    AVFileMediaInfo info;
-    return QXQPreviewWrapper::GetFileInfo(path, &info) ? info.duration : -1;
-}
-
 // A list with the source as its one row and the clip dialog on it.
 struct Session
 {

@@ -784,6 +784,9 @@ void TestTrimEditDialog::logFile()
     BqSettings::instance()->setApplicationParam("Debug/TestOutputDir", folder.path());
     {
         DialogFixture d(m_dir.path());
+        // What the engine says while the first initialisation opens the source on the preview
+        // thread, then once the first frame is held.
+        d.script.initLog = {"probing movie.mp4"};
         d.control.logLines = {"opening movie.mp4\n", "25 fps"};
         QVERIFY(d.openReady());
         const auto logged = [&folder] {
@@ -791,7 +794,7 @@ void TestTrimEditDialog::logFile()
             return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
         };
         // Each report on a line of its own: a report without its line end gets one.
-        QTRY_COMPARE(logged(), QByteArray("opening movie.mp4\n25 fps\n"));
+        QTRY_COMPARE(logged(), QByteArray("probing movie.mp4\nopening movie.mp4\n25 fps\n"));
     }
     BqSettings::instance()->setApplicationParam("Debug/TestOutputDir", QString());
     DialogFixture quiet(m_dir.path());

@@ -2,19 +2,45 @@
 // panel, saved, and converted by the engine shows the crop's size and the text where the
 // panel put it, and nothing else changed; the engine's own preview shows the crop, the
 // text and the brightness in the output viewer's frames while the item stays unchanged.
+// The edit dialog on real media: with automatic preview on, the engine plays each item the
+// user switches to by itself, and its log reports land in "edit_log.txt" a line each.
 #include "editpanelfixture.h"
 #include "mediaedits.h"
 
 #include <bqresourcemgr.h>
+#include <bqsettings.h>
 #include <bqvideooperationviewer.h>
 #include <xqffmpegpreviewbackend.h>
+#include <xqvideoeditdialog.h>
 
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace editpanel;
 using namespace mediaedits;
+
+namespace {
+// The engine's own preview, without a sound device.
+void installEnginePreview()
+{
+    QXQPreviewWrapper::setBackendFactory([] {
+        XqPreviewOptions options;
+        options.soundOutput = [] { return nullptr; };
+        options.threads = 2;
+        return new XqFfmpegPreviewBackend(options);
+    });
+}
+
+// The halves sample's pictures: red on the left, blue on the right.
+bool showsHalves(const QImage &frame)
+{
+    return !frame.isNull() && near(at(frame, 0.25, 0.5), Qt::red)
+        && near(at(frame, 0.75, 0.5), Qt::blue);
+}
+} // namespace
 
 class TestEditMedia : public QObject
 {
@@ -23,6 +49,7 @@ private slots:
     void initTestCase();
     void croppedAndMarkedSampleConverts();
     void previewsShowTheEdits();
+    void dialogPreviewsEachItemItSwitchesTo();
 
 private:
     QTemporaryDir m_dir;
@@ -106,12 +133,7 @@ void TestEditMedia::previewsShowTheEdits()
     // seams take it away again however the test ends); the colour picker answers green.
     Seams seams;
     seams.answers << BqPickerAnswer::withColor(Qt::green);
-    QXQPreviewWrapper::setBackendFactory([] {
-        XqPreviewOptions options;
-        options.soundOutput = [] { return nullptr; };
-        options.threads = 2;
-        return new XqFfmpegPreviewBackend(options);
-    });
+    installEnginePreview();
     const QString halves = m_media->halvesMp4(); // red on the left, blue on the right
     QVERIFY2(!halves.isEmpty(), qPrintable(m_media->lastError()));
     PanelFixture f;
@@ -187,6 +209,69 @@ void TestEditMedia::previewsShowTheEdits()
     QCOMPARE(row->input()->effectV.brightness, 0.0);
     QCOMPARE(BqPicker::requests().size(), 1);
     QVERIFY(seams.boxes().isEmpty());
+}
+
+void TestEditMedia::dialogPreviewsEachItemItSwitchesTo()
+{
+    // The engine's own preview in place of the scripted one; the seams take it away again.
+    Seams seams;
+    seams.questionAnswer = QMessageBox::Cancel;
+    installEnginePreview();
+    const QString halves = m_media->halvesMp4();
+    QVERIFY2(!halves.isEmpty(), qPrintable(m_media->lastError()));
+    QTemporaryDir logs;
+    const QString logKey = QStringLiteral("Debug/TestOutputDir");
+    BqSettings::instance()->setApplicationParam(logKey, logs.path());
+    BqProductInfo::instance()->setExtendParam(QStringLiteral("isEditDialogAutoPreview"),
+                                              QStringLiteral("1"));
+    QTemporaryDir dir;
+    ListFixture list(dir.path());
+    // The name column, as a host's list view has the model show it.
+    const char *const columns[] = {XqVideoModelItem::xqvideo_column_name, nullptr};
+    list.model.setShownColumns(columns);
+    QString error;
+    XqVideoItem *first = addProbedRow(list, halves, Mp4SameAsSource, &error);
+    QVERIFY2(first, qPrintable(error));
+    XqVideoItem *second = addProbedRow(list, m_sample, Mp4SameAsSource, &error);
+    QVERIFY2(second, qPrintable(error));
+    QStringList reported;
+    {
+        XqVideoEditDialog dialog;
+        dialog.resize(1000, 640);
+        dialog.show();
+        auto *panel = dialog.findChild<XqVideoEditorEx *>();
+        connect(panel, &XqVideoEditorEx::gotOutputLog, this,
+                [&reported](const QString &line) { reported << line; });
+        QVERIFY(dialog.init(&list.model, list.indexOf(first), XqVideoEditorEx::Page_Crop));
+        auto *render = dialog.findChild<BqVideoOperationViewer *>("frmOutVideoViewer");
+        // Nobody pressed Play: the first item plays by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(showsHalves(render->currentFrame()), 10000);
+
+        // The user picks the other row: the halves stop, its own pictures come.
+        dialog.findChild<QTreeView *>("videoItemView")
+            ->selectionModel()
+            ->setCurrentIndex(list.indexOf(second),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(panel->editItem(), second);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !render->currentFrame().isNull() && !showsHalves(render->currentFrame()), 10000);
+        QVERIFY(panel->findChild<QAbstractButton *>("btnStop")->isEnabled());
+        dialog.findChild<QAbstractButton *>("btnClose")->click();
+        QVERIFY(!dialog.isVisible());
+    }
+    // Nothing was changed, so nothing was asked; the log holds the reports a line each.
+    QVERIFY(seams.boxes().isEmpty());
+    QFile log(QDir(logs.path()).filePath(QStringLiteral("edit_log.txt")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QString expected;
+    for (const QString &line : std::as_const(reported)) {
+        if (!line.isEmpty())
+            expected += line.endsWith(QLatin1Char('\n')) ? line : line + QLatin1Char('\n');
+    }
+    QCOMPARE(QString::fromLocal8Bit(log.readAll()), expected);
+
+    BqProductInfo::instance()->setExtendParam(QStringLiteral("isEditDialogAutoPreview"), QString());
+    BqSettings::instance()->setApplicationParam(logKey, QString());
 }
 
 QTEST_MAIN(TestEditMedia)

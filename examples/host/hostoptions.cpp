@@ -31,7 +31,7 @@ HostCommandLine::HostCommandLine()
                 QStringLiteral("With --screenshot: press Convert, wait for the conversion to end "
                                "and render the conversion window."))
     , m_edit(QStringLiteral("edit"),
-             QStringLiteral("With --screenshot: render the edit window of the first row."))
+             QStringLiteral("With --screenshot: render the edit dialog on the first row."))
     , m_play(QStringLiteral("play"),
              QStringLiteral("With --screenshot: play the first row and render it playing."))
     , m_clip(QStringLiteral("clip"),

@@ -5,7 +5,7 @@
 //                                          over, renders the window to FILE, exits
 //   xqhost --screenshot FILE --convert ... the same, then presses Convert, waits for the
 //                                          conversion to end and renders its window
-//   xqhost --screenshot FILE --edit ...    the same, then renders the edit window of the
+//   xqhost --screenshot FILE --edit ...    the same, then renders the edit dialog on the
 //                                          current (else the first) row instead
 //   xqhost --screenshot FILE --play ...    the same, with the first row playing in the
 //                                          preview beside the list
@@ -34,7 +34,7 @@ struct HostOptions
     bool convert = false; // screenshot of the conversion run
     bool clip = false; // screenshot of the clip dialog on the first row
     int jobs = 0; // conversion jobs at once; 0: the host's setting
-    bool edit = false; // screenshot of the edit window
+    bool edit = false; // screenshot of the edit dialog
     bool play = false; // screenshot with the first row playing
     bool quickEdit = false; // screenshot of the Quick Edit dialog
     QString outputFolder; // empty: the host's default

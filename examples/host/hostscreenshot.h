@@ -16,7 +16,7 @@ class HostWindow;
 // convert: then press Convert, let the conversion run to its end and render the
 // conversion window instead (also once during the run, into FILE-running.png), printing
 // one line per job. Returns the exit code: 0 when the add run (and the conversion run)
-// ended in time and the picture was written. edit: render the edit window of the first
+// ended in time and the picture was written. edit: render the edit dialog on the first
 // row instead of the window. play: play the first row first and render the window while
 // it plays. clip: render the clip dialog on the first row instead, cut in two at its
 // middle. quickEdit: render the Quick Edit dialog of the first row instead.

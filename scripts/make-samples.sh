@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Generates a few small sample media files for the example host:
-# a video with audio, an audio file, a CUE sheet with its audio and a DVD folder.
+# a video with audio, an audio file, a CUE sheet with its audio, a DVD folder and,
+# when XQ_MAKE_BDMV names the project's Blu-ray folder writer (xq_make_bdmv, built
+# with the tests), a Blu-ray folder.
 # Usage: make-samples.sh <folder>. Existing samples are kept.
 set -euo pipefail
 dir="${1:?folder}"
@@ -75,4 +77,13 @@ if [ ! -s "$dir/Sample DVD/VIDEO_TS/VIDEO_TS.IFO" ] && command -v dvdauthor >/de
 XML
     VIDEO_FORMAT=NTSC dvdauthor -x "$work/dvd.xml" >/dev/null 2>&1
     rm -rf "$dir/Sample DVD" && mv "$work/disc" "$dir/Sample DVD" && rm -rf "$work"
+fi
+
+# A Blu-ray folder: playlists of 12 s and 10 s (and shorter ones the loader passes over)
+# over five stream files.
+if [ ! -s "$dir/Sample Blu-ray/BDMV/index.bdmv" ] && [ -x "${XQ_MAKE_BDMV:-}" ]; then
+    work="$dir/.partial-bluray"
+    rm -rf "$work"
+    disc="$("$XQ_MAKE_BDMV" "$work")"
+    rm -rf "$dir/Sample Blu-ray" && mv "$disc" "$dir/Sample Blu-ray" && rm -rf "$work"
 fi

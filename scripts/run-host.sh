@@ -22,11 +22,16 @@ cmake -S "$here/examples/host" -B "$build/host" -G Ninja -DCMAKE_PREFIX_PATH="$p
 cmake --build "$build/host" --parallel "$(nproc)"
 
 samples="${XQ_SAMPLES_DIR:-$HOME/XqVideoEditor Samples}"
+# The Blu-ray sample is written by the project's own BDMV writer (a test tool).
+if cmake --build "$build" --target xq_make_bdmv --parallel "$(nproc)" >/dev/null 2>&1; then
+    export XQ_MAKE_BDMV="$build/tests/support/xq_make_bdmv"
+fi
 "$here/scripts/make-samples.sh" "$samples"
 
 host=("$build/host/xqhost" --skin "$prefix/share/xqvideoeditor/skin/default.qss" "$@"
       "$samples/Sample Video.mp4" "$samples/Sample Clip.mkv" "$samples/Sample Song.mp3"
       "$samples/Sample Album.cue" "$samples/Sample DVD")
+[ -d "$samples/Sample Blu-ray" ] && host+=("$samples/Sample Blu-ray")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
     screenshot=no
     for arg in "$@"; do

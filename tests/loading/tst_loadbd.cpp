@@ -136,6 +136,7 @@ private Q_SLOTS:
     void discLeavesTheDrive_data();
     void discLeavesTheDrive();
     void bdLostDeletesANodeOnce();
+    void itemsWithoutTheirNodeAreDeleted();
     void removingEveryBlurayRow();
 
 private:
@@ -823,6 +824,21 @@ void TstLoadBd::bdLostDeletesANodeOnce()
     QVERIFY(!shown);
     QCOMPARE(model.rowCount(), 0);
     model.onBDLost(nullptr);
+}
+
+// A delivery without its disc node would leave its items to no one.
+void TstLoadBd::itemsWithoutTheirNodeAreDeleted()
+{
+    XqVideoModel model;
+    wire(model);
+    QPointer<XqBDMediaItem> item = new XqBDMediaItem(&model, nullptr);
+    QList<XqVideoModelItem *> items {item.data()};
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.onLoadedBDItems(1, nullptr, &items, m_disc, true);
+    QVERIFY(!item);
+    QVERIFY(items.isEmpty());
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(model.bdLoadMode(), -1);
 }
 
 void TstLoadBd::removingEveryBlurayRow()

@@ -9,18 +9,11 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/mem.h>
 }
 
 namespace {
 
 constexpr int kIoBufferSize = 32 * 6144;
-
-// The playlist is read only through libbluray: the demuxer opens nothing by name.
-int refuseNestedOpen(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
-{
-    return AVERROR(EPERM);
-}
 
 } // namespace
 
@@ -91,29 +84,10 @@ int XqBDPlaylistInput::open(const QString &name, AVDictionary **options, int (*i
         return AVERROR_INVALIDDATA;
     }
 
-    auto *buffer = static_cast<unsigned char *>(av_malloc(kIoBufferSize));
-    if (buffer)
-        m_io = avio_alloc_context(buffer, kIoBufferSize, 0, this, readPacket, nullptr, seek);
-    if (!m_io) {
-        av_free(buffer);
-        close();
-        return AVERROR(ENOMEM);
-    }
-    m_format = avformat_alloc_context();
-    if (!m_format) {
-        close();
-        return AVERROR(ENOMEM);
-    }
-    m_format->pb = m_io;
-    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    m_format->io_open = refuseNestedOpen;
-    m_format->interrupt_callback.callback = interrupt;
-    m_format->interrupt_callback.opaque = opaque;
-    const AVInputFormat *transportStream = av_find_input_format("mpegts");
-    const QByteArray url = name.toUtf8();
-    const int r = avformat_open_input(&m_format, url.constData(), transportStream, options);
+    // The playlist is read only through libbluray: the demuxer opens nothing by name.
+    const int r = m_demuxer.open(this, readPacket, seek, kIoBufferSize, name,
+                                 av_find_input_format("mpegts"), options, interrupt, opaque);
     if (r < 0) {
-        m_format = nullptr; // freed by the failed open; the I/O context is still ours
         close();
         return r;
     }
@@ -122,12 +96,7 @@ int XqBDPlaylistInput::open(const QString &name, AVDictionary **options, int (*i
 
 void XqBDPlaylistInput::close()
 {
-    if (m_format)
-        avformat_close_input(&m_format);
-    if (m_io) {
-        av_freep(&m_io->buffer);
-        avio_context_free(&m_io);
-    }
+    m_demuxer.close();
     XqBDDiscCache::give(std::move(m_disc));
     m_size = 0;
     m_position = 0;

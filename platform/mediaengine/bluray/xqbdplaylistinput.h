@@ -16,13 +16,14 @@
 // One object per use and thread; it owns the I/O context and the demuxer it opened.
 #pragma once
 
+#include "xqcustomdemuxer.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
 
 struct AVDictionary;
 struct AVFormatContext;
-struct AVIOContext;
 class XqBDDisc;
 
 class XqBDPlaylistInput
@@ -45,7 +46,7 @@ public:
     int open(const QString &name, AVDictionary **options = nullptr,
              int (*interrupt)(void *) = nullptr, void *opaque = nullptr);
     void close();
-    AVFormatContext *context() const { return m_format; }
+    AVFormatContext *context() const { return m_demuxer.context(); }
     // The playlist's length as the disc states it (seconds), 0 when closed.
     double duration() const { return m_duration; }
 
@@ -69,6 +70,5 @@ private:
     int64_t m_unitStart = -1; // title position of m_unit, -1 when it holds nothing
     int m_unitLength = 0;
     double m_duration = 0;
-    AVIOContext *m_io = nullptr;
-    AVFormatContext *m_format = nullptr;
+    XqCustomDemuxer m_demuxer;
 };

@@ -6,8 +6,12 @@
 //       as pictures by the preview, against `ffmpeg -f null` with the edit graph the preview
 //       builds (ending in 32-bit RGB, as the preview's pictures), same thread count: medians
 //       of some rounds and the ratio preview/command (goal at least 0.9);
-//   (b) paced: the time from Init to the first frame (PauseAfterPlay);
-//   (c) SeekPos and SeekPosWithCookie latency while paused: to the echo and to the frame;
+//   (b) paced: the time from Init to the first frame (PauseAfterPlay), against the command
+//       showing its first frame (process start-up included);
+//   (c) SeekPos and SeekPosWithCookie latency while paused: to the echo and to the frame,
+//       against the command's accurate seek (-ss before the input) to its first frame there.
+//       The source has one key frame every 10 s (x264's default), so a seek decodes from
+//       the start of the file in both;
 //   (d) the process's processor time over a second while paused (goal about 0);
 //   (e) resident memory after 100 Init/Stop cycles against after the first 10 (no growth).
 //
@@ -206,6 +210,18 @@ QStringList commandOf(const QString &dir, const CIInput &input, int threads)
             "-"};
 }
 
+// The same command showing only the first frame from seconds on (an accurate seek: the frames
+// before it are decoded and left out, as the preview's seeks do).
+QStringList firstFrameCommand(QStringList command, double seconds)
+{
+    const int input = command.indexOf(QStringLiteral("-i"));
+    command.insert(input, QStringLiteral("-ss"));
+    command.insert(input + 1, QString::number(seconds, 'f', 3));
+    command.insert(command.indexOf(QStringLiteral("-f")), QStringLiteral("-frames:v"));
+    command.insert(command.indexOf(QStringLiteral("-f")), QStringLiteral("1"));
+    return command;
+}
+
 double runCommand(const QStringList &args)
 {
     QProcess process;
@@ -307,9 +323,13 @@ int main(int argc, char **argv)
                 return 1;
             first.push_back(timer.nsecsElapsed() / 1e9);
         }
-        std::printf("(b) Init to the first frame: median %.1f ms (min %.1f, max %.1f)\n",
+        std::vector<double> peer;
+        for (int r = 0; r < 5; ++r)
+            peer.push_back(runCommand(firstFrameCommand(command, 0)));
+        std::printf("(b) Init to the first frame: median %.1f ms (min %.1f, max %.1f)\n"
+                    "    ffmpeg, same graph, -frames:v 1 (its start-up included): median %.1f ms\n",
                     median(first) * 1e3, *std::min_element(first.begin(), first.end()) * 1e3,
-                    *std::max_element(first.begin(), first.end()) * 1e3);
+                    *std::max_element(first.begin(), first.end()) * 1e3, median(peer) * 1e3);
     }
     {
         QXQPreviewWrapper wrapper;
@@ -320,11 +340,14 @@ int main(int argc, char **argv)
         std::vector<double> seek;
         std::vector<double> echo;
         std::vector<double> cookieFrame;
+        std::vector<double> targets;
         QRandomGenerator random(20);
         for (int r = 0; r < 10; ++r) {
             QElapsedTimer timer;
             timer.start();
-            wrapper.SeekPos(random.bounded(kSeconds - 1));
+            const int target = random.bounded(kSeconds - 1);
+            targets.push_back(target);
+            wrapper.SeekPos(target);
             if (waitFor(wrapper, &QXQPreviewWrapper::gotOutputRender) < 0)
                 return 1;
             seek.push_back(timer.nsecsElapsed() / 1e9);
@@ -341,7 +364,9 @@ int main(int argc, char **argv)
                 if (echoed >= 0)
                     loop.quit();
             });
-            wrapper.SeekPosWithCookie(random.bounded(double(kSeconds - 1)), &cookie);
+            const double target = random.bounded(double(kSeconds - 1));
+            targets.push_back(target);
+            wrapper.SeekPosWithCookie(target, &cookie);
             QTimer::singleShot(20000, &loop, &QEventLoop::quit);
             loop.exec();
             QObject::disconnect(c1);
@@ -351,10 +376,16 @@ int main(int argc, char **argv)
             echo.push_back(echoed);
             cookieFrame.push_back(timer.nsecsElapsed() / 1e9);
         }
+        std::vector<double> peer;
+        for (double target : targets)
+            peer.push_back(runCommand(firstFrameCommand(command, target)));
         std::printf("(c) while paused, median of 10 random targets:\n"
                     "    SeekPos to its frame %.1f ms; SeekPosWithCookie to the echo %.1f ms, "
-                    "to its frame %.1f ms\n",
-                    median(seek) * 1e3, median(echo) * 1e3, median(cookieFrame) * 1e3);
+                    "to its frame %.1f ms\n"
+                    "    ffmpeg -ss T (accurate), same graph, -frames:v 1, the same %d targets "
+                    "(its start-up included): median %.1f ms\n",
+                    median(seek) * 1e3, median(echo) * 1e3, median(cookieFrame) * 1e3,
+                    int(targets.size()), median(peer) * 1e3);
 
         // (d) paused: nothing runs.
         const double before = processorSeconds();

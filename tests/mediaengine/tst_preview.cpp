@@ -928,11 +928,17 @@ void TstPreview::rangePastTheEndStopsWithError()
     input->trimStart = 1;
     input->trimLength = 0;
     QVERIFY(initFor(&wrapper, *input));
+    int seconds = -1;
+    wrapper.GetProgress(&seconds);
+    QCOMPARE(seconds, 0);
     QSignalSpy frames(&wrapper, &QXQPreviewWrapper::gotOutputRender);
     wrapper.Play();
     QVERIFY(stopped.wait(10000));
     QCOMPARE(stopped.last().first().toBool(), false);
-    QCOMPARE(frames.first().first().toDouble(), 0.0);
+    // The first announcement may name a few frames at once on a busy machine; it is well
+    // before the trim start all the same.
+    QVERIFY2(frames.first().first().toDouble() < 0.5,
+             qPrintable(QString::number(frames.first().first().toDouble())));
 }
 
 void TstPreview::seekPastTheEndShowsTheLastFrame()

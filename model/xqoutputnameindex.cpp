@@ -19,7 +19,7 @@ int numberInFamily(const QString &name, const QString &base)
 
 QString numbered(const QString &base, int n)
 {
-    return QStringLiteral("%1(%2)").arg(base).arg(n);
+    return QStringLiteral("%1(%2)").arg(base, QString::number(n));
 }
 } // namespace
 

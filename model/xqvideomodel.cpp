@@ -186,7 +186,7 @@ QString XqVideoModel::buildUsableOutputBaseName(XqVideoModelItem *asking, const 
         return m_outputNames->usableBaseName(asking, base, extension);
     QString candidate = base;
     for (int n = 1; !m_rootItem->checkOutputFileNameUsablity(asking, candidate + extension); ++n)
-        candidate = QStringLiteral("%1(%2)").arg(base).arg(n);
+        candidate = QStringLiteral("%1(%2)").arg(base, QString::number(n));
     return candidate;
 }
 
@@ -209,7 +209,7 @@ QString XqVideoModel::buildUsableTrimItemName(const QString &base, QString &sour
     sourceName = base;
     QString candidate = tr("Clip-%1").arg(sourceName);
     for (int n = 1; taken(candidate); ++n) {
-        sourceName = QStringLiteral("%1(%2)").arg(base).arg(n);
+        sourceName = QStringLiteral("%1(%2)").arg(base, QString::number(n));
         candidate = tr("Clip-%1").arg(sourceName);
     }
     return candidate;

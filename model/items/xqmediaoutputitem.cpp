@@ -442,7 +442,7 @@ bool XqMediaOutputItem::prepareConvert(const QString &outputFolder, QWidget *par
             QString candidate;
             int count = 1;
             for (;; ++count) {
-                candidate = QStringLiteral("%1(%2)").arg(base).arg(count);
+                candidate = QStringLiteral("%1(%2)").arg(base, QString::number(count));
                 path = outputFolder + QLatin1Char('/') + candidate + m_extension;
                 if (!QFileInfo::exists(path) && uniqueName(candidate) == candidate)
                     break;

@@ -118,7 +118,7 @@ void XqTrimItem::renumberSegments()
         if (!child || child->itemType() != Type_TrimMediaItem)
             continue;
         auto *segment = static_cast<XqTrimMediaItem *>(child);
-        const QString segmentName = tr("%1-Segment %2").arg(m_sourceName).arg(row + 1);
+        const QString segmentName = tr("%1-Segment %2").arg(m_sourceName, QString::number(row + 1));
         segment->setName(segmentName);
         segment->setSegmentName(segmentName);
     }

@@ -390,12 +390,12 @@ void XqLoadDVDThread::loadTitle(int j, const QString &ifoName, int ifoIndex, int
 
 QString XqLoadDVDThread::titlePath(int id) const
 {
-    return QStringLiteral("udvd:%1/%2").arg(dvdRoot).arg(id);
+    return QStringLiteral("udvd:%1/%2").arg(dvdRoot, QString::number(id));
 }
 
 QString XqLoadDVDThread::chapterPath(int id, int part) const
 {
-    return QStringLiteral("udvd:%1/%2:%3").arg(dvdRoot).arg(id).arg(part);
+    return QStringLiteral("udvd:%1/%2:%3").arg(dvdRoot, QString::number(id), QString::number(part));
 }
 
 QList<int> XqLoadDVDThread::chapterParts(int j) const

@@ -19,6 +19,7 @@
 
 #include <dialogdriver.h>
 #include <dvdfixtures.h>
+#include <fixturefiles.h>
 
 #include <MediaEngine>
 #include <XqProfile>
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void titlesInEachMode_data();
     void titlesInEachMode();
     void chaptersOnlyWhereTwoPartsLastASecond();
+    void discFolderNamedWithPercentSigns();
     void itemsAreReadyForTheModel();
     void audioAndSubtitleTracksSurviveTheProbe_data();
     void audioAndSubtitleTracksSurviveTheProbe();
@@ -277,6 +279,27 @@ void TstLoadDvd::chaptersOnlyWhereTwoPartsLastASecond()
     QVERIFY(!titleNamed(model, QStringLiteral("Title_3"))->existingChapterContainer());
     QVERIFY(!titleNamed(model, QStringLiteral("Title_4"))->existingChapterContainer());
     QCOMPARE(titleNamed(model, QStringLiteral("Title_4"))->itemCount(), 0);
+}
+
+// A folder's name is text, never a pattern: "%1" or "%2" in it stays as it is in the titles'
+// and chapters' input names, which therefore still read.
+void TstLoadDvd::discFolderNamedWithPercentSigns()
+{
+    const QString copy = m_dir.filePath(QStringLiteral("Disc %2 of %1"));
+    if (!QFileInfo(copy).isDir())
+        QVERIFY(FixtureFiles::copyFolder(m_disc, copy));
+    XqVideoModel model;
+    wire(model);
+    const DvdRun run = load(model, copy);
+    QVERIFY2(run.result, qPrintable(run.boxTexts().join('\n')));
+    XqDVDTitleItem *title = titleNamed(model, QStringLiteral("Title_3"));
+    QVERIFY(title);
+    QCOMPARE(inputName(title), QStringLiteral("udvd:") + copy + QStringLiteral("//3"));
+    QVERIFY(qAbs(title->input()->GetMainInput()->mediaInfo.duration - 2.0) < 0.05);
+    XqDVDTitleItem *first = titleNamed(model, QStringLiteral("Title_1"));
+    QVERIFY(first && first->existingChapterContainer());
+    QCOMPARE(inputName(first->existingChapterContainer()->item(1)),
+             QStringLiteral("udvd:") + copy + QStringLiteral("//1:3"));
 }
 
 void TstLoadDvd::itemsAreReadyForTheModel()

@@ -149,6 +149,15 @@ void TestListClips::appendClip()
     QCOMPARE(segmentNames(second),
              QStringList({"movie.part(1)-Segment 1 / "
                           "movie.part(1)-Segment 1"}));
+
+    // A source's name is text: its "%1" and "%2" stay in the clip's and the segments' names.
+    XqVideoItem *percent = f.addFile("/v/%2 of %1.mp4", 30);
+    XqTrimItem *third = f.makeClip(percent, false, {{0, 5}, {10, 12}});
+    QVERIFY(f.model.appendTrimItem(third));
+    QCOMPARE(third->name(), QString("Clip-%2 of %1"));
+    QCOMPARE(segmentNames(third),
+             QStringList({"%2 of %1-Segment 1 / %2 of %1-Segment 1",
+                          "%2 of %1-Segment 2 / %2 of %1-Segment 2"}));
 }
 
 void TestListClips::appendRefusesOtherItems()

@@ -43,7 +43,7 @@ QString walkedName(XqVideoModel &model, XqVideoModelItem *asking, const QString 
     XqVideoModelItemContainer *root = model.virtualRootItem();
     QString candidate = base;
     for (int n = 1; !root->checkOutputFileNameUsablity(asking, candidate + extension); ++n)
-        candidate = QStringLiteral("%1(%2)").arg(base).arg(n);
+        candidate = QStringLiteral("%1(%2)").arg(base, QString::number(n));
     return candidate;
 }
 
@@ -363,6 +363,8 @@ private slots:
     void outputNamesMatchTheWalk_data();
     void outputNamesMatchTheWalk();
     void sharedBaseNamesNumberOnAndReuseFreedNumbers();
+    void percentSignsStayInNames_data();
+    void percentSignsStayInNames();
     void otherItemClassesAreWalked();
     void pathSearchesMatchTheWalk();
     void removalInRuns();
@@ -604,6 +606,45 @@ void TestTreeLookups::sharedBaseNamesNumberOnAndReuseFreedNumbers()
              QStringLiteral("00000(10)"));
     QCOMPARE(walkedName(model, own, QStringLiteral("00000"), ".mp4"), QStringLiteral("00000(10)"));
     delete rows.at(30);
+}
+
+void TestTreeLookups::percentSignsStayInNames_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::newRow("%1") << QStringLiteral("Episode %1");
+    QTest::newRow("%2") << QStringLiteral("Episode %2");
+    QTest::newRow("both") << QStringLiteral("%2 of %1");
+    QTest::newRow("per cent") << QStringLiteral("100%");
+}
+
+// A file's name is text, never a pattern: numbering a taken name keeps every "%1" or "%2"
+// of it as it is, through the index as through the walk.
+void TestTreeLookups::percentSignsStayInNames()
+{
+    QFETCH(QString, base);
+    XqVideoModel model;
+    XqProfileItem profile;
+    profile.setExtension(QStringLiteral(".mp4"));
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        auto *row = new XqVideoItem(&model);
+        fillRow(row,
+                QStringLiteral("/card") + QString::number(i) + QLatin1Char('/') + base
+                    + QStringLiteral(".mp4"),
+                60);
+        row->firstOutputItem()->init(QModelIndex(), base, &profile);
+        row->makeOutputNamesUsable();
+        model.virtualRootItem()->insertChildItems({row}, -1);
+        names << row->firstOutputItem()->baseName();
+    }
+    QCOMPARE(names,
+             (QStringList {base, base + QStringLiteral("(1)"), base + QStringLiteral("(2)")}));
+    const QString next = base + QStringLiteral("(3)");
+    QCOMPARE(model.buildUsableOutputBaseName(nullptr, base, ".mp4"), next);
+    QCOMPARE(walkedName(model, nullptr, base, ".mp4"), next);
+    // With an item of another class listed the model walks, and walks to the same name.
+    model.virtualRootItem()->insertChildItems({new TestItem(&model, "other")}, -1);
+    QCOMPARE(model.buildUsableOutputBaseName(nullptr, base, ".mp4"), next);
 }
 
 void TestTreeLookups::otherItemClassesAreWalked()

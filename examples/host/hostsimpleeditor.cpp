@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 HostSimpleEditor::HostSimpleEditor(XqVideoModel *model, XqVideoView *view, QWidget *window)
@@ -83,7 +84,10 @@ bool HostSimpleEditor::edit(const QPersistentModelIndex &row)
         // Shown first, so that the panel lays its viewers out at their real size.
         dialog.show();
         panel->Init(row, XqVideoEditor::Tab_Crop);
-        QTimer::singleShot(300, &dialog, [this, &dialog] {
+        // Played for a moment, so that both previews show the row's pictures.
+        if (auto *play = panel->findChild<QToolButton *>(QStringLiteral("btnPlay")))
+            play->click();
+        QTimer::singleShot(1500, &dialog, [this, &dialog] {
             m_grabbed = dialog.grab().save(m_grabFile, "PNG");
             dialog.reject();
         });

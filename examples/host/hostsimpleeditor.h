@@ -15,7 +15,6 @@ class HostProperties;
 class QToolBar;
 class QWidget;
 class XqVideoModel;
-class XqVideoModelItem;
 class XqVideoView;
 
 class HostSimpleEditor : public QObject

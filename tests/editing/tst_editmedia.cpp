@@ -4,6 +4,8 @@
 // text and the brightness in the output viewer's frames while the item stays unchanged.
 // The edit dialog on real media: with automatic preview on, the engine plays each item the
 // user switches to by itself, and its log reports land in "edit_log.txt" a line each.
+// The simple edit panel's previews, on the same engine, show its crop and brightness, and
+// its section play starts at the trim start.
 #include "editpanelfixture.h"
 #include "mediaedits.h"
 
@@ -12,10 +14,12 @@
 #include <bqvideooperationviewer.h>
 #include <xqffmpegpreviewbackend.h>
 #include <xqvideoeditdialog.h>
+#include <xqvideoeditor.h>
 
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
+#include <QTimeEdit>
 #include <QTreeView>
 #include <QtTest>
 
@@ -50,6 +54,7 @@ private slots:
     void croppedAndMarkedSampleConverts();
     void previewsShowTheEdits();
     void dialogPreviewsEachItemItSwitchesTo();
+    void simplePanelPreviewsShowTheEdits();
 
 private:
     QTemporaryDir m_dir;
@@ -272,6 +277,81 @@ void TestEditMedia::dialogPreviewsEachItemItSwitchesTo()
 
     BqProductInfo::instance()->setExtendParam(QStringLiteral("isEditDialogAutoPreview"), QString());
     BqSettings::instance()->setApplicationParam(logKey, QString());
+}
+
+void TestEditMedia::simplePanelPreviewsShowTheEdits()
+{
+    // The engine's own preview in place of the scripted one; the seams take it away again.
+    Seams seams;
+    installEnginePreview();
+    const QString halves = m_media->halvesMp4(); // red on the left, blue on the right
+    QVERIFY2(!halves.isEmpty(), qPrintable(m_media->lastError()));
+    ListFixture list(m_dir.path());
+    QString error;
+    XqVideoItem *row = addProbedRow(list, halves, Mp4SameAsSource, &error);
+    QVERIFY2(row, qPrintable(error));
+    XqVideoEditor panel;
+    panel.resize(760, 560);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(panel.Init(list.indexOf(row), XqVideoEditor::Tab_Crop));
+    const auto child = [&panel](const char *name) {
+        QWidget *found = panel.findChild<QWidget *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    };
+    const auto button
+        = [&](const char *name) { return qobject_cast<QAbstractButton *>(child(name)); };
+    const auto spin = [&](const char *name) { return qobject_cast<QSpinBox *>(child(name)); };
+    auto *source = qobject_cast<BqVideoOperationViewer *>(child("wdgOrgVideo"));
+    auto *render = qobject_cast<BqVideoOperationViewer *>(child("wdgOutVideo"));
+
+    button("btnPlay")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!render->currentFrame().isNull() && !source->currentFrame().isNull(),
+                             10000);
+    button("btnPause")->click();
+    QTRY_VERIFY(!button("btnPlay")->isHidden());
+    QVERIFY(near(at(render->currentFrame(), 0.25, 0.5), Qt::red));
+    QVERIFY(near(at(render->currentFrame(), 0.75, 0.5), Qt::blue));
+
+    // Cropped to the blue half and stretched over the frame: the rendered picture is blue,
+    // the source picture stays as it is.
+    button("chkKeepAspectRatio")->click();
+    auto *zoom = qobject_cast<QComboBox *>(child("cmbZoomMode"));
+    zoom->setCurrentIndex(zoom->findData(int(CIZoom_Full)));
+    spin("spinCropWidth")->setValue(80);
+    spin("spinCropLeft")->setValue(80);
+    QTRY_VERIFY_WITH_TIMEOUT(near(at(render->currentFrame(), 0.1, 0.5), Qt::blue), 5000);
+    QVERIFY(near(at(render->currentFrame(), 0.9, 0.5), Qt::blue));
+    QVERIFY(near(at(source->currentFrame(), 0.25, 0.5), Qt::red));
+
+    // Brighter pictures.
+    const int grey = qGray(at(render->currentFrame(), 0.5, 0.5).rgb());
+    qobject_cast<QAbstractSlider *>(child("sliderBrightness"))->setValue(100);
+    QTRY_VERIFY_WITH_TIMEOUT(qGray(at(render->currentFrame(), 0.5, 0.5).rgb()) > grey + 40, 5000);
+
+    // Stopped, the preview is let go of; the section play starts at the trim start.
+    button("btnStop")->click();
+    QTRY_VERIFY(!button("btnStop")->isEnabled());
+    QTRY_VERIFY(panel.findChild<QXQPreviewWrapper *>() == nullptr);
+    qobject_cast<QTimeEdit *>(child("tmTrimStart"))->setTime(QTime(0, 0, 1));
+    button("btnPlayTrim")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(button("btnStop")->isEnabled(), 10000);
+    auto *bar = qobject_cast<QAbstractSlider *>(child("trimSeekingBar"));
+    QTRY_VERIFY_WITH_TIMEOUT(!render->currentFrame().isNull(), 10000);
+    QVERIFY2(bar->value() >= 1, qPrintable(QString::number(bar->value())));
+    // The new preview starts from the panel's edits: the brightened blue half over the frame.
+    const QColor left = at(render->currentFrame(), 0.1, 0.5);
+    QVERIFY(near(left, at(render->currentFrame(), 0.9, 0.5), 30));
+    QVERIFY(left.blue() > left.red() + 60 && qGray(left.rgb()) > grey + 40);
+    button("btnStop")->click();
+    QTRY_VERIFY(panel.findChild<QXQPreviewWrapper *>() == nullptr);
+
+    // None of it was written into the item.
+    QCOMPARE(row->input()->cropAndZoom.width, 160);
+    QCOMPARE(row->input()->effectV.brightness, 0.0);
+    QCOMPARE(row->input()->trimStart, 0.0);
 }
 
 QTEST_MAIN(TestEditMedia)

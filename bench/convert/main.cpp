@@ -17,6 +17,7 @@
 //                                     whole processes side by side)
 #include <MediaEngine>
 
+#include <benchmedia.h>
 #include <mediafixtures.h>
 #include <xqeditgraphbuilder.h>
 
@@ -43,24 +44,10 @@ extern "C" {
 
 namespace {
 
-constexpr int kTimeoutMs = 600000;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
-double processorSeconds()
-{
-    struct rusage u
-    {
-    };
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec
-        + u.ru_stime.tv_usec / 1e6;
-}
+using benchmedia::kTimeoutMs;
+using benchmedia::median;
+using benchmedia::processorSeconds;
+using benchmedia::runCommand;
 
 // Video packets of the file: its frame count.
 int frameCount(const QString &path)
@@ -84,50 +71,17 @@ int frameCount(const QString &path)
 
 bool makeSources(const QString &dir)
 {
-    MediaFixtures fixtures(dir);
-    const QString source = dir + QStringLiteral("/source.mp4");
-    if (!QFileInfo::exists(source)
-        && !fixtures.runFfmpeg(
-            {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=20", "-f", "lavfi", "-i",
-             "sine=frequency=440:sample_rate=48000:duration=20", "-c:v", "libx264", "-preset",
-             "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2"},
-            source, kTimeoutMs)) {
-        std::fprintf(stderr, "%s\n", qPrintable(fixtures.lastError()));
-        return false;
-    }
-    QImage mark(160, 90, QImage::Format_ARGB32);
-    mark.fill(QColor(255, 255, 255, 200));
-    QPainter painter(&mark);
-    painter.fillRect(20, 20, 120, 50, QColor(200, 20, 20));
-    painter.end();
-    return mark.save(dir + QStringLiteral("/mark.png"));
+    return benchmedia::makeEditedSource(dir, QSize(1280, 720), 20);
 }
 
 // The input record of the job: the source with its edits.
 std::unique_ptr<CIInput> jobInput(const QString &dir)
 {
-    const QString source = dir + QStringLiteral("/source.mp4");
-    AVFileMediaInfo info;
-    if (!QXQPreviewWrapper::GetFileInfo(source, &info))
-        return nullptr;
-    CIInputFile *file = createInputFile(CIFileType_Main);
-    file->setPath(QStringLiteral("ufile:") + source);
-    file->mediaInfo = info;
-    auto input = std::make_unique<CIInput>();
-    input->AddFile(file, true);
-    input->cropAndZoom = CICropAndZoom {80, 40, 1120, 630, CIZoom_Letterbox};
-    input->effectV.brightness = 10;
-    input->effectV.contrast = 10;
-    input->effectV.saturation = 20;
-    input->waterMark.setFile(dir + QStringLiteral("/mark.png"));
-    input->waterMark.left = 460;
-    input->waterMark.top = 20;
-    input->waterMark.width = 160;
-    input->waterMark.height = 90;
-    input->waterMark.transparency = 30;
-    input->effectA.volume = 200;
-    input->SetInputControl(CIInputControl_CropAndZoom | CIInputControl_EffectV
-                           | CIInputControl_WaterMark | CIInputControl_EffectA);
+    std::unique_ptr<CIInput> input = benchmedia::editedInput(dir, QRect(80, 40, 1120, 630), 460);
+    if (input) {
+        input->effectA.volume = 200;
+        input->SetInputControl(input->GetInputControl() | CIInputControl_EffectA);
+    }
     return input;
 }
 
@@ -229,19 +183,6 @@ double runEngine(const QString &dir, const QStringList &outputs)
     loop.exec();
     const double seconds = timer.nsecsElapsed() / 1e9;
     return failed || stopped != outputs.size() ? -1 : seconds;
-}
-
-double runCommand(const QStringList &args)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(MediaFixtures::ffmpegProgram(), args);
-    if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        return -1;
-    return timer.nsecsElapsed() / 1e9;
 }
 
 // Stop latency (s) of one job, stopped once it has converted 3 s, running or paused; while

@@ -18,6 +18,7 @@
 // Usage: bench_preview [rounds=3] [threads=4]
 #include <MediaEngine>
 
+#include <benchmedia.h>
 #include <mediafixtures.h>
 #include <xqeditgraphbuilder.h>
 #include <xqffmpegpreviewbackend.h>
@@ -41,27 +42,13 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 600000;
+using benchmedia::kTimeoutMs;
+using benchmedia::median;
+using benchmedia::processorSeconds;
+using benchmedia::runCommand;
 constexpr int kSeconds = 10;
 constexpr int kFrames = kSeconds * 25;
 const QSize kRender(960, 540);
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
-double processorSeconds()
-{
-    struct rusage u
-    {
-    };
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec
-        + u.ru_stime.tv_usec / 1e6;
-}
 
 // Resident memory in MiB, from /proc.
 double residentMiB()
@@ -74,55 +61,6 @@ double residentMiB()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return -1;
-}
-
-bool makeSources(const QString &dir)
-{
-    MediaFixtures fixtures(dir);
-    const QString source = dir + QStringLiteral("/source.mp4");
-    if (!fixtures.runFfmpeg(
-            {"-f", "lavfi", "-i",
-             QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=%1").arg(kSeconds), "-f",
-             "lavfi", "-i",
-             QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(kSeconds),
-             "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac",
-             "2"},
-            source, kTimeoutMs)) {
-        std::fprintf(stderr, "%s\n", qPrintable(fixtures.lastError()));
-        return false;
-    }
-    QImage mark(160, 90, QImage::Format_ARGB32);
-    mark.fill(QColor(255, 255, 255, 200));
-    QPainter painter(&mark);
-    painter.fillRect(20, 20, 120, 50, QColor(200, 20, 20));
-    painter.end();
-    return mark.save(dir + QStringLiteral("/mark.png"));
-}
-
-std::unique_ptr<CIInput> previewInput(const QString &dir)
-{
-    const QString source = dir + QStringLiteral("/source.mp4");
-    AVFileMediaInfo info;
-    if (!QXQPreviewWrapper::GetFileInfo(source, &info))
-        return nullptr;
-    CIInputFile *file = createInputFile(CIFileType_Main);
-    file->setPath(QStringLiteral("ufile:") + source);
-    file->mediaInfo = info;
-    auto input = std::make_unique<CIInput>();
-    input->AddFile(file, true);
-    input->cropAndZoom = CICropAndZoom {160, 90, 1600, 900, CIZoom_Letterbox};
-    input->effectV.brightness = 10;
-    input->effectV.contrast = 10;
-    input->effectV.saturation = 20;
-    input->waterMark.setFile(dir + QStringLiteral("/mark.png"));
-    input->waterMark.left = 780;
-    input->waterMark.top = 20;
-    input->waterMark.width = 160;
-    input->waterMark.height = 90;
-    input->waterMark.transparency = 30;
-    input->SetInputControl(CIInputControl_CropAndZoom | CIInputControl_EffectV
-                           | CIInputControl_WaterMark);
-    return input;
 }
 
 void useEngine(bool paced, int threads)
@@ -222,19 +160,6 @@ QStringList firstFrameCommand(QStringList command, double seconds)
     return command;
 }
 
-double runCommand(const QStringList &args)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(MediaFixtures::ffmpegProgram(), args);
-    if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        return -1;
-    return timer.nsecsElapsed() / 1e9;
-}
-
 // Waits for a signal (or the timeout): the seconds it took, -1 on the timeout.
 template<typename Signal> double waitFor(QXQPreviewWrapper &wrapper, Signal signal, int ms = 20000)
 {
@@ -262,11 +187,12 @@ int main(int argc, char **argv)
     const int threads = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 4;
     QTemporaryDir temp;
     const QString dir = temp.path();
-    if (MediaFixtures::ffmpegProgram().isEmpty() || !makeSources(dir)) {
+    if (MediaFixtures::ffmpegProgram().isEmpty()
+        || !benchmedia::makeEditedSource(dir, QSize(1920, 1080), kSeconds)) {
         std::fprintf(stderr, "the ffmpeg command is needed to make the source\n");
         return 1;
     }
-    std::unique_ptr<CIInput> input = previewInput(dir);
+    std::unique_ptr<CIInput> input = benchmedia::editedInput(dir, QRect(160, 90, 1600, 900), 780);
     if (!input) {
         std::fprintf(stderr, "the source cannot be probed\n");
         return 1;

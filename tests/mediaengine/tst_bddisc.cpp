@@ -4,6 +4,7 @@
 #include <xqmediainput.h>
 
 #include <bdfixtures.h>
+#include <outputrecord.h>
 
 #include <bluray/xqbddisc.h>
 
@@ -602,15 +603,7 @@ void TstBdDisc::playlistConvertsToItsLength()
     CIInput input;
     input.AddFile(file, true);
     const QString target = m_dir.path() + "/" + playlist + ".mp4";
-    COOutput output;
-    output.setFile("ufile:" + target);
-    qstrncpy(output.format, "mp4", sizeof(output.format));
-    qstrncpy(output.videoCodec, "libx264", sizeof(output.videoCodec));
-    qstrncpy(output.audioCodec, "aac", sizeof(output.audioCodec));
-    output.frameRate = -1;
-    output.audioValueA = 48000;
-    output.channels = 2;
-    qstrncpy(output.extraParams, "-preset ultrafast", sizeof(output.extraParams));
+    COOutput output = outputRecord(target, "mp4", "libx264", "aac");
 
     QXQConverterWrapper job;
     QSignalSpy stopped(&job, &QXQConverterWrapper::convertStopped);

@@ -7,6 +7,7 @@
 
 #include <converterconformance.h>
 #include <mediafixtures.h>
+#include <outputrecord.h>
 #include <xqlogroute.h>
 
 #include <QDir>
@@ -203,21 +204,6 @@ CIInput *loadedInput(const QString &path)
     auto *input = new CIInput;
     input->AddFile(file, true);
     return input;
-}
-
-COOutput outputRecord(const QString &path, const char *format, const char *video, const char *audio)
-{
-    COOutput o;
-    o.setFile(QStringLiteral("ufile:") + path);
-    qstrncpy(o.format, format, sizeof(o.format));
-    qstrncpy(o.videoCodec, video, sizeof(o.videoCodec));
-    qstrncpy(o.audioCodec, audio, sizeof(o.audioCodec));
-    o.audioOnly = *video ? 0 : 1;
-    o.frameRate = -1;
-    o.audioValueA = 48000;
-    o.channels = 2;
-    qstrncpy(o.extraParams, "-preset ultrafast", sizeof(o.extraParams));
-    return o;
 }
 
 // The output record an output item fills from a profile, with the fastest encoder settings

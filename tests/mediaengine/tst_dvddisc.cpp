@@ -4,6 +4,7 @@
 #include <xqmediainput.h>
 
 #include <dvdfixtures.h>
+#include <outputrecord.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -551,19 +552,6 @@ void TstDvdDisc::chaptersAndTitlesConvert()
         = part > 0 ? reader.get_title_part_time(0, part - 1) : reader.get_title_time(0);
     const QString name = titleName(disc(), reader.get_title_id(0), part);
 
-    {
-        XqMediaInput in;
-        QCOMPARE(in.open(name), 0);
-        AVFormatContext *f = in.context();
-        avformat_find_stream_info(f, nullptr);
-        AVPacket *pk = av_packet_alloc();
-        int n = 0;
-        while (av_read_frame(f, pk) >= 0 && n++ < 40) {
-            qWarning() << "DBG" << f->streams[pk->stream_index]->codecpar->codec_type << f->streams[pk->stream_index]->id << pk->pts << pk->dts << pk->pos/2048 << pk->flags;
-            av_packet_unref(pk);
-        }
-        av_packet_free(&pk);
-    }
     // The input as the DVD loader makes it: the probe with the IFO's time.
     AVFileMediaInfo info;
     QVERIFY(QXQPreviewWrapper::GetFileInfo(name, &info));
@@ -575,15 +563,7 @@ void TstDvdDisc::chaptersAndTitlesConvert()
     input.AddFile(file, true);
 
     const QString target = m_dir.filePath(QStringLiteral("dvd-%1-%2.mp4").arg(titleSet).arg(part));
-    COOutput output;
-    output.setFile(QStringLiteral("ufile:") + target);
-    qstrncpy(output.format, "mp4", sizeof(output.format));
-    qstrncpy(output.videoCodec, "libx264", sizeof(output.videoCodec));
-    qstrncpy(output.audioCodec, "aac", sizeof(output.audioCodec));
-    output.frameRate = -1;
-    output.audioValueA = 48000;
-    output.channels = 2;
-    qstrncpy(output.extraParams, "-preset ultrafast", sizeof(output.extraParams));
+    COOutput output = outputRecord(target, "mp4", "libx264", "aac");
 
     QXQConverterWrapper converter;
     QSignalSpy stopped(&converter, &QXQConverterWrapper::convertStopped);

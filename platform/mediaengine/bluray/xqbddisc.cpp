@@ -12,6 +12,7 @@
 #include <libbluray/filesystem.h>
 #include <libbluray/log_control.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -89,8 +90,9 @@ int dirRead(BD_DIR_H *dir, BD_DIRENT *entry)
     const dirent *e = ::readdir(static_cast<DIR *>(dir->internal));
     if (!e)
         return errno ? -1 : 1;
-    std::strncpy(entry->d_name, e->d_name, sizeof(entry->d_name) - 1);
-    entry->d_name[sizeof(entry->d_name) - 1] = '\0';
+    const size_t length = std::min(std::strlen(e->d_name), sizeof(entry->d_name) - 1);
+    std::memcpy(entry->d_name, e->d_name, length);
+    entry->d_name[length] = '\0';
     return 0;
 }
 

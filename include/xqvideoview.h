@@ -221,4 +221,9 @@ private:
     bool m_appendedSinceLayout = false;
     bool m_holdingLayout = false;
     bool m_layoutOwed = false;
+
+    // Set between a removal's announcement and its end: the selection changes a removal
+    // brings are announced once, after the last removal of the run, with what is left.
+    bool m_removingRows = false;
+    QTimer m_selectionAnnounceTimer;
 };

@@ -71,6 +71,10 @@ XqVideoView::XqVideoView(QWidget *parent)
     connect(&m_nearRowsTimer, &QTimer::timeout, this, &XqVideoView::placeNearRowWidgets);
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &XqVideoView::flushHeldLayout);
+    m_selectionAnnounceTimer.setSingleShot(true);
+    m_selectionAnnounceTimer.setInterval(0);
+    connect(&m_selectionAnnounceTimer, &QTimer::timeout, this,
+            [this]() { emit selectedItemsChanged(selectedItems()); });
 }
 
 XqVideoView::~XqVideoView()
@@ -257,6 +261,14 @@ void XqVideoView::setCurrentItem(const QModelIndex &index)
 void XqVideoView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     QTreeView::selectionChanged(selected, deselected);
+    // Removing a scattered selection of a thousand rows is a thousand removals, each taking
+    // its rows out of the selection: reading the whole selection again after each of them
+    // made the removal quadratic. Those changes are announced once, when the run is over.
+    if (m_removingRows) {
+        m_selectionAnnounceTimer.start();
+        return;
+    }
+    m_selectionAnnounceTimer.stop();
     emit selectedItemsChanged(selectedItems());
 }
 
@@ -441,6 +453,7 @@ void XqVideoView::onModelRowsInserted(const QModelIndex &parent, int start, int 
 
 void XqVideoView::onModelRowsRemoved(const QModelIndex &parent, int, int)
 {
+    m_removingRows = false;
     if (parent.isValid())
         fitRowWidgetHeight(parent.sibling(parent.row(), 0));
     // Rows below the removed ones move up into view.
@@ -722,6 +735,7 @@ void XqVideoView::flushHeldLayout()
 void XqVideoView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
 {
     releaseHeldLayout();
+    m_removingRows = true;
     QTreeView::rowsAboutToBeRemoved(parent, start, end);
 }
 

@@ -146,6 +146,7 @@ private Q_SLOTS:
     void setModelAcceptsOnlyVideoModels();
     void modelGoingFirst();
     void selectionQueries();
+    void scatteredRemovalAnnouncesTheSelectionOnce();
     void selectedItemsAnswerAsTheSelectionModel();
 
     void triggerOnce_data();
@@ -552,6 +553,38 @@ void TestVideoView::selectionQueries()
     f.view->setCurrentItem(f.index(b));
     QCOMPARE(f.view->currentItem(), f.index(b));
     QCOMPARE(f.view->currentIndex(), f.index(a));
+}
+
+// Removing a scattered selection is one removal per row; the selection each of them
+// shrinks is announced once, after the last, with what is left selected.
+void TestVideoView::scatteredRemovalAnnouncesTheSelectionOnce()
+{
+    Fixture f;
+    const QList<XqVideoModelItem *> items = f.addMany(40, QStringLiteral("row"));
+    QVERIFY(f.show());
+    QModelIndexList doomed;
+    for (int i = 0; i < items.size(); i += 2) {
+        doomed << f.index(items.at(i));
+        f.view->selectionModel()->select(f.index(items.at(i)),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    f.view->selectionModel()->select(f.index(items.at(5)),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(f.view->selectedItems().size(), 21);
+    QSignalSpy changed(f.view.get(), &XqVideoView::selectedItemsChanged);
+    QSignalSpy removed(f.model.get(), &QAbstractItemModel::rowsRemoved);
+    XqVideoModelItem *focus = nullptr;
+    f.model->removeIndexes(doomed, focus);
+    QCOMPARE(removed.count(), 20);
+    QCOMPARE(changed.count(), 0);
+    QTRY_COMPARE(changed.count(), 1);
+    const QModelIndexList left = changed.first().at(0).value<QModelIndexList>();
+    QCOMPARE(left, QModelIndexList {f.index(items.at(5))});
+    QCOMPARE(f.view->selectedItems(), left);
+    // A change of the user's own is announced at once again.
+    f.view->selectItem(f.index(items.at(7)));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.last().at(0).value<QModelIndexList>(), QModelIndexList {f.index(items.at(7))});
 }
 
 // Row triggers ----------------------------------------------------------------------

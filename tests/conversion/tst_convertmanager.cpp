@@ -415,7 +415,7 @@ void TstConvertManager::pauseAndContinueInFlight()
     for (int i = 0; i < 5; ++i) {
         manager.pauseConvert();
         manager.continueConvert();
-        QTest::qWait(0);
+        QCoreApplication::processEvents();
     }
     manager.pauseConvert();
     QCoreApplication::processEvents();

@@ -280,21 +280,12 @@ QString DvdFixtures::standardDisc()
 
 template<typename Change> QString DvdFixtures::damagedCopy(const QString &name, Change change)
 {
+    // A copy made before is kept; the standard disc is made only when a copy is.
     const QString target = path(name);
     if (QFileInfo(target + QStringLiteral("/VIDEO_TS")).isDir())
         return target;
-    const QString disc = standardDisc();
-    if (disc.isEmpty())
-        return QString();
-    const QString partial = path(QStringLiteral(".partial-") + name);
-    QDir(partial).removeRecursively();
-    if (!FixtureFiles::copyFolder(disc, partial) || !change(partial + QStringLiteral("/VIDEO_TS"))
-        || !QDir().rename(partial, target)) {
-        m_error = QStringLiteral("Could not make the damaged disc %1").arg(target);
-        QDir(partial).removeRecursively();
-        return QString();
-    }
-    return target;
+    return FixtureFiles::damagedCopy(standardDisc(), target, QStringLiteral("VIDEO_TS"), change,
+                                     &m_error);
 }
 
 QString DvdFixtures::damagedTitleSetIfo(bool backupToo)

@@ -35,4 +35,26 @@ inline bool overwrite(const QString &file)
     return f.write(QByteArray(int(size), char(0xA5))) == size;
 }
 
+// The copy of disc at target with change applied to its folder inside (as "BDMV" or
+// "VIDEO_TS"), made under a partial name first and renamed when complete, so that a
+// failed change never leaves a copy that looks finished. Empty, with *error set, when the
+// copy or the change fails (and empty when there is no disc to copy).
+template<typename Change>
+QString damagedCopy(const QString &disc, const QString &target, const QString &inside,
+                    Change change, QString *error)
+{
+    if (disc.isEmpty())
+        return QString();
+    const QFileInfo where(target);
+    const QString partial = where.path() + QStringLiteral("/.partial-") + where.fileName();
+    QDir(partial).removeRecursively();
+    if (!copyFolder(disc, partial) || !change(partial + QLatin1Char('/') + inside)
+        || !QDir().rename(partial, target)) {
+        *error = QStringLiteral("Could not make the damaged disc %1").arg(target);
+        QDir(partial).removeRecursively();
+        return QString();
+    }
+    return target;
+}
+
 } // namespace FixtureFiles
